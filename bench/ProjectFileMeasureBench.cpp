@@ -1,5 +1,7 @@
-// The measure of a live project that is asked after every undoable step: every total the file
-// limits and the file's bytes, counted by the writers without building the file.
+// The measure of a live project that the checks before a step ask: every total the file limits and
+// the file's bytes, counted by the writers without building the file; and the save's verdict that
+// the net asks after every undoable step, the totals with every rule of the writers, with the
+// cache the net keeps of the grids that did not change.
 #include "BenchChecks.h"
 #include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
@@ -10,6 +12,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectFileVerdict.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +92,33 @@ void BM_ProjectFileMeasureLarge(benchmark::State& AState)
     Measure(AState, *session);
 }
 BENCHMARK(BM_ProjectFileMeasureLarge)->Arg(4)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+void Judge(benchmark::State& AState, const TEditorSession& ASession)
+{
+    TProjectFileVerdictCache cache;
+    TProjectFileVerdict verdict;
+    for (auto _ : AState) {
+        if (!bench::RunStep(AState, "the verdict", [&] {
+                verdict = JudgeProjectFile(ASession, &cache);
+                benchmark::DoNotOptimize(verdict.Refuses());
+            }))
+            break;
+    }
+    AState.counters["file_MB"] = static_cast<double>(verdict.Totals.FileBytes) / 1e6;
+}
+
+void BM_ProjectFileJudgeSmall(benchmark::State& AState)
+{
+    const std::unique_ptr<TEditorSession> session = SmallSession();
+    Judge(AState, *session);
+}
+BENCHMARK(BM_ProjectFileJudgeSmall)->Unit(benchmark::kMicrosecond);
+
+void BM_ProjectFileJudgeLarge(benchmark::State& AState)
+{
+    const std::unique_ptr<TEditorSession> session = LargeSession(static_cast<int>(AState.range(0)));
+    Judge(AState, *session);
+}
+BENCHMARK(BM_ProjectFileJudgeLarge)->Arg(4)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 } // namespace

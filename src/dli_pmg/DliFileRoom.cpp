@@ -1,6 +1,8 @@
 #include "dli_pmg/DliFileRoom.h"
 
+#include "model/files/ProjectDocumentSections.h"
 #include "platform/AppText.h"
+#include "platform/BinaryIO.h"
 
 #include <algorithm>
 
@@ -95,6 +97,10 @@ TProjectFileTotals DliAutomationGrowth(const TDliAutomation& AAutomation, const 
     added.DliTrackPoints = own.DliTrackPoints;
     added.DliPoints = own.DliPoints;
     added.DliLine = std::max<std::int64_t>(own.DliLine - AScreen.DliLine, 0);
+    // Its bytes as the writer counts them, without the collection's count.
+    TBinaryWriter counter;
+    WriteDliAutomationSection(counter, &alone);
+    added.FileBytes = static_cast<std::int64_t>(counter.Size()) - 2;
     return added;
 }
 
@@ -104,6 +110,8 @@ TProjectFileTotals DliProgramGrowth(const TDliColorProgram& AProgram, const TPro
     TProjectFileTotals added;
     added.DliEntries = own.DliEntries - AScreen.DliEntries;
     added.DliLine = std::max<std::int64_t>(own.DliLine - AScreen.DliLine, 0);
+    // The live program goes out twice, at the top and in its screen.
+    added.FileBytes = 2 * added.DliEntries * static_cast<std::int64_t>(ProjectDliEntrySize);
     return added;
 }
 

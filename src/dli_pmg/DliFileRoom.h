@@ -34,9 +34,9 @@ std::string DliAutomationRoomText(const TDliAutomationRoom& ARoom, int ACount);
 // with the DLI counts of that screen (AScreen, MeasureScreenDli), and no tracks or points of one
 // track, since the steps that add them add a new automation.
 TProjectFileTotals DliScreenStepTotals(const TProjectFileTotals& AProject, const TProjectFileTotals& AScreen);
-// What adding AAutomation to that screen adds.
+// What adding AAutomation to that screen adds, its bytes in the file with it.
 TProjectFileTotals DliAutomationGrowth(const TDliAutomation& AAutomation, const TProjectFileTotals& AScreen);
-// What the screen's manual program becoming AProgram adds.
+// What the live screen's manual program becoming AProgram adds, its bytes in the file with it.
 TProjectFileTotals DliProgramGrowth(const TDliColorProgram& AProgram, const TProjectFileTotals& AScreen);
 
 } // namespace orvik

@@ -371,7 +371,7 @@ bool TScreenDocument::ReconcileCharacterLayout()
 // TWorldMap
 
 TWorldMap::TWorldMap(std::uint32_t AId, const std::string& AName, int AWidthScreens, int AHeightScreens)
-    : FId(AId), FName(AName)
+    : FId(AId), FName(AName), FContentStamp(NextScreenContentStamp())
 {
     if (AId == 0) throw EScreenWorldError(AppMessageText("Id mapy nie moze byc zerowe."));
     CheckSize(AWidthScreens, AHeightScreens);
@@ -420,7 +420,11 @@ void TWorldMap::SetScreenId(int AX, int AY, std::uint32_t AValue)
     MarkChanged();
 }
 
-void TWorldMap::MarkChanged() { IncrementRevision(FRevision); }
+void TWorldMap::MarkChanged()
+{
+    IncrementRevision(FRevision);
+    FContentStamp = NextScreenContentStamp();
+}
 
 void TWorldMap::Clear()
 {
@@ -446,6 +450,7 @@ void TWorldMap::Assign(const TWorldMap* ASource)
     FHeightScreens = ASource->FHeightScreens;
     FScreenIds = std::move(cells);
     FRevision = ASource->FRevision;
+    FContentStamp = ASource->FContentStamp;
 }
 
 void TWorldMap::Resize(int AWidthScreens, int AHeightScreens, TWorldMapResizeAnchor AAnchor)

@@ -180,6 +180,9 @@ public:
 
     std::uint32_t Id() const { return FId; }
     std::uint32_t Revision() const { return FRevision; }
+    // New with every change and never handed out twice in a process; Assign copies it with the
+    // cells: a cache keyed by it cannot mistake one map's cells for another's.
+    std::uint64_t ContentStamp() const { return FContentStamp; }
     const std::string& Name() const { return FName; }
     void SetName(const std::string& AValue);
     const std::string& Description() const { return FDescription; }
@@ -215,6 +218,7 @@ private:
     std::uint16_t FHeightScreens = 1;
     std::vector<std::uint32_t> FScreenIds;
     std::uint32_t FRevision = 1;
+    std::uint64_t FContentStamp;
 };
 
 // The screens and world maps of a project, in creation order, with the counters that hand out

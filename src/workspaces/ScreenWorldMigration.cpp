@@ -198,6 +198,8 @@ void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
     AScreen.Image().Resize(cellWidth * w, cellHeight * h, true);
     AScreen.Image().SetMaxPixelValue(MaxPixelValueForMode(AScreen.GraphicsMode()));
     AScreen.Mask().Resize(cellWidth * w, cellHeight * h, true);
+    // The template's guides on the fragment's canvas: one beyond it could not be saved.
+    AScreen.NormalizeGuides();
 
     TCharacterDocument& document = AScreen.CharacterDocument();
     document.Assign(ASource.CharacterDocument);
@@ -240,6 +242,57 @@ void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
     AScreen.MarkChanged();
 }
 
+TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource& ASource,
+                                              const TScreenWorldMigrationOptions& AOptions,
+                                              const TScreenWorldMigrationLayout& ALayout)
+{
+    using namespace screen_world_migration_cpp;
+    const TCharacterMap& map = *ASource.Map;
+    const std::int64_t screens = std::int64_t{ALayout.ScreensAcross} * ALayout.ScreensDown;
+    const std::int64_t fragmentCells = std::int64_t{AOptions.ScreenWidthChars} * AOptions.ScreenHeightChars;
+    // The first screen made as the split makes it, on a copy of the template.
+    TScreenWorldProject scratch;
+    TScreenDocument& sample = scratch.AddScreenWithId(ASource.TemplateScreen->Id(), ASource.TemplateScreen->Name(), 1, 1);
+    sample.Assign(ASource.TemplateScreen);
+    const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
+    const std::string firstName = SplitScreenName(prefix, 1, 1);
+    const std::string firstDescription = SplitScreenDescription(map.Name(), 1, 1);
+    sample.SetName(firstName);
+    sample.SetDescription(firstDescription);
+    std::uint32_t background = 0;
+    FillScreenFromMapFragment(ASource, AOptions, ALayout, sample, 0, 0, background);
+    const TProjectFileTotals one = MeasureScreenFile(sample);
+    // Every screen writes its name twice (its own and its layout's) and its description once.
+    const auto namesOf = [](const std::string& AName, const std::string& ADescription) {
+        return 2 * static_cast<std::int64_t>(AName.size()) + static_cast<std::int64_t>(ADescription.size());
+    };
+    const std::int64_t fixed = one.FileBytes - namesOf(firstName, firstDescription);
+    std::int64_t bytes = 0;
+    std::size_t longest = 0;
+    for (int r = 1; r <= ALayout.ScreensDown; ++r)
+        for (int c = 1; c <= ALayout.ScreensAcross; ++c) {
+            const std::string name = SplitScreenName(prefix, c, r);
+            const std::string description = SplitScreenDescription(map.Name(), c, r);
+            bytes += fixed + namesOf(name, description);
+            longest = std::max({longest, name.size(), description.size()});
+        }
+    // The world map: id, name, description, size and a screen id a cell.
+    const std::string mapName = Trimmed(AOptions.WorldMapName);
+    const std::string mapDescription = SplitWorldMapDescription(map.Name());
+    bytes += 4 + 2 + static_cast<std::int64_t>(mapName.size()) + 2 + static_cast<std::int64_t>(mapDescription.size()) +
+             2 + 2 + 4 * screens;
+    TProjectFileTotals added;
+    added.Screens = screens;
+    added.WorldMaps = 1;
+    added.ScreenPixels = screens * one.ScreenPixels;
+    added.WorldMapCells = screens;
+    added.LayoutCells = screens * fragmentCells;
+    added.CharacterSets = sample.CharacterDocument().CharacterSetCount();
+    added.NameBytes = static_cast<std::int64_t>(std::max({longest, mapName.size(), mapDescription.size()}));
+    added.FileBytes = bytes;
+    return added;
+}
+
 TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                      const TScreenWorldMigrationOptions& AOptions,
                                                      const TScreenWorldProject* ATargetProject)
@@ -253,14 +306,13 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
     RequireIds(project.NextMapId(), 1, MapIdsExhausted);
     RequireIds(project.NextScreenId(), screens, ScreenIdsExhausted);
     // A project the file could not hold could not be saved either: refused before the question.
-    // Each new screen holds its fragment in a layout of its own.
-    const std::int64_t fragmentCells = std::int64_t{AOptions.ScreenWidthChars} * AOptions.ScreenHeightChars;
-    const TProjectFileTotals added{.Screens = screens,
-                                   .WorldMaps = 1,
-                                   .ScreenPixels = screens * fragmentCells * layout.CellWidth * layout.CellHeight,
-                                   .WorldMapCells = screens,
-                                   .LayoutCells = screens * fragmentCells};
-    CheckProjectFileGrowth(MeasureProjectFile(&project, nullptr), added, AppMessageText("Podzial mapy na ekrany"));
+    const TProjectFileTotals now =
+        ASource.Session != nullptr ? MeasureProjectFile(*ASource.Session) : MeasureProjectFile(&project, nullptr);
+    TProjectFileTotals added = ScreenWorldMigrationGrowth(ASource, AOptions, layout);
+    // Of one thing: each new screen holds the source's sets, each name its own bytes.
+    added.CharacterSets = std::max<std::int64_t>(added.CharacterSets - now.CharacterSets, 0);
+    added.NameBytes = std::max<std::int64_t>(added.NameBytes - now.NameBytes, 0);
+    CheckProjectFileGrowth(now, added, AppMessageText("Podzial mapy na ekrany"));
 
     TScreenWorldMigrationReport report = SplitReport(ASource, AOptions, layout);
     // The fragments cover every map cell once; the rest of them is background.
@@ -366,7 +418,7 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
             if (APort.CaptureActiveScreen) APort.CaptureActiveScreen();
             activeScreenId = context.ActiveScreenId();
             source = {AMap, &ASession.CharacterDocument(), context.ActiveScreen(), &context.Project(),
-                      ASession.TileProject().BackgroundCell()};
+                      ASession.TileProject().BackgroundCell(), &ASession};
             report = PlanScreenWorldMigration(source, AOptions, &context.Project());
         } catch (const Exception& e) {
             AError = e.what();

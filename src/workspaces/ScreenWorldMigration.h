@@ -4,6 +4,7 @@
 // step. Messages and questions go to the owner through a port.
 #include "model/EditorSession.h"
 #include "model/TileGraphics.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/WorkProgress.h"
 #include "workspaces/DialogAcceptCheck.h"
 
@@ -47,6 +48,9 @@ struct TScreenWorldMigrationSource {
     const TScreenWorldProject* SourceProject = nullptr;
     // Fills the fragment cells beyond the map's edge.
     TCharacterCellRef BackgroundCell;
+    // The live session the new screens go into, when there is one: the whole file it saves is
+    // what the plan holds against the file's limits (else the source project alone).
+    const TEditorSession* Session = nullptr;
 };
 
 // The cell size in pixels and the world map size in screens.
@@ -61,11 +65,17 @@ struct TScreenWorldMigrationLayout {
 TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                          const TScreenWorldMigrationOptions& AOptions,
                                                          const TScreenWorldProject* ATargetProject);
+// What the new screens and world map add to the project file: screens, pixels, cells, the world
+// map and the bytes they take (one screen made as the split makes it is counted, the others
+// differ from it only in their names). The source must have passed validation.
+TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource& ASource,
+                                              const TScreenWorldMigrationOptions& AOptions,
+                                              const TScreenWorldMigrationLayout& ALayout);
 // What a split will give and every check it makes, without making anything: the summary's
 // figures and the ids the split will take (the source project's next ones). Raises
 // EScreenWorldError with the first rule that fails, the template screen missing from the source
-// project, or ids running out; and the project file's message when the source project with the
-// new screens and world map could not be saved.
+// project, or ids running out; and the project file's message when the project (the session's,
+// else the source project) with the new screens and world map could not be saved.
 TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                      const TScreenWorldMigrationOptions& AOptions,
                                                      const TScreenWorldProject* ATargetProject);

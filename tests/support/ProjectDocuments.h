@@ -10,7 +10,6 @@
 #include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace orvik::test {
@@ -27,11 +26,10 @@ struct TProjectDocuments {
 
     TProjectFileTargets Targets() { return {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens}; }
     TProjectFileSource Source() const { return {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens}; }
-    // Everything the file limits: the sections' totals, the top picture's sides, and AFileBytes.
+    // Everything the file limits, as the writers count it, with AFileBytes.
     TProjectFileTotals Totals(std::int64_t AFileBytes) const
     {
-        TProjectFileTotals totals = MeasureProjectFile(&Screens, &Tiles);
-        totals.PictureSide = std::max<std::int64_t>({totals.PictureSide, Image.Width(), Image.Height()});
+        TProjectFileTotals totals = JudgeProjectFile(Source(), Settings).Totals;
         totals.FileBytes = AFileBytes;
         return totals;
     }

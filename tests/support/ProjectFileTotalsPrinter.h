@@ -13,9 +13,11 @@ inline void PrintTo(const TProjectFileTotals& ATotals, std::ostream* AOut)
           << ATotals.ScreenPixels << ", world map cells " << ATotals.WorldMapCells << ", layout cells "
           << ATotals.LayoutCells << ", tile sets " << ATotals.TileSets << ", maps " << ATotals.TileMaps
           << ", tile cells " << ATotals.TileCells << ", tiles in a set " << ATotals.TilesInSet << ", picture side "
-          << ATotals.PictureSide << ", DLI entries " << ATotals.DliEntries << ", DLI line " << ATotals.DliLine
+          << ATotals.PictureSide << ", character sets " << ATotals.CharacterSets << ", character screen side "
+          << ATotals.CharacterScreenSide << ", DLI entries " << ATotals.DliEntries << ", DLI line " << ATotals.DliLine
           << ", automations " << ATotals.DliAutomations << ", tracks " << ATotals.DliTracks << ", track points "
-          << ATotals.DliTrackPoints << ", DLI points " << ATotals.DliPoints << ", file bytes " << ATotals.FileBytes
+          << ATotals.DliTrackPoints << ", DLI points " << ATotals.DliPoints << ", name bytes " << ATotals.NameBytes
+          << ", file bytes " << ATotals.FileBytes
           << "}";
 }
 

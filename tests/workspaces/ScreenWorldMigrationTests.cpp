@@ -5,6 +5,10 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
+#include "model/CanvasGuides.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
@@ -76,6 +80,40 @@ protected:
     TScreenWorldMigrationReport Report;
     int CellHeight = 0, CellWidth = 0, Down = 0, Across = 0;
 };
+
+// What the plan counts a split adds to the file is what the file gains, to the byte: every screen
+// holds the source's character sets, the template's DLI data and guides, its own names. The
+// template's guides come onto each fragment's canvas, so that the screens can be saved.
+TEST_F(MigrationFixture, TheGrowthItCountsIsWhatTheFileGains)
+{
+    const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
+    Template->DliProgram().Add().Line = 4;
+    TDliAutomation& gradient = Template->DliAutomations().Add(TDliAutomationKind::dakColorGradient, "Niebo");
+    gradient.SetEndLine(20);
+    gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK)).AddPoint(0, 0x94);
+    Template->Guides().Add(TCanvasGuideOrientation::cgoVertical, 150);
+    Template->Guides().Add(TCanvasGuideOrientation::cgoHorizontal, 8);
+    for (int i = 0; i < 40; ++i) Document.AddCharacterSet().SetSourceFileName("zestaw" + std::to_string(i) + ".fnt");
+    const TScreenWorldMigrationOptions options = Options(12, 10);
+    const TScreenWorldMigrationSource source{&map, &Document, Template, &Source, Cell(1, 1)};
+    const TScreenWorldMigrationLayout layout = ValidateScreenWorldMigration(source, options, &Target);
+    const TProjectFileTotals growth = ScreenWorldMigrationGrowth(source, options, layout);
+    const TProjectFileTotals before = MeasureProjectFile(&Source, nullptr);
+    Split(map, options);
+    const TProjectFileTotals after = MeasureProjectFile(&Target, nullptr);
+    EXPECT_EQ(growth.Screens, 9 * 3);
+    EXPECT_EQ(growth.FileBytes, after.FileBytes - before.FileBytes);
+    EXPECT_EQ(growth.ScreenPixels, after.ScreenPixels - before.ScreenPixels);
+    EXPECT_EQ(growth.LayoutCells, after.LayoutCells - before.LayoutCells);
+    EXPECT_EQ(growth.WorldMapCells, after.WorldMapCells - before.WorldMapCells);
+    EXPECT_EQ(growth.CharacterSets, after.CharacterSets);
+
+    TProjectFileChecks checks;
+    TBinaryWriter counter;
+    WriteScreensSection(counter, &Target, Target.GetScreen(0).Id(), nullptr, nullptr, &checks);
+    const TProjectFileVerdict verdict = checks.TakeVerdict();
+    EXPECT_FALSE(verdict.Refuses()) << ProjectFileVerdictReason(verdict).value_or("");
+}
 
 TEST_F(MigrationFixture, ValidationRules)
 {

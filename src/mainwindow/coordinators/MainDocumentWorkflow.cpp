@@ -512,7 +512,7 @@ void TMainDocumentWorkflow::SaveProjectFile(const std::string& AFileName)
 {
     if (mdw_cpp::Trimmed(AFileName).empty())
         throw EArgumentException(AppMessageText("Nazwa pliku projektu jest pusta."));
-    // The measure of the file counts the same preparation (MeasureLiveProjectFileSize).
+    // The measure of the file counts the same preparation (JudgeLiveProjectFile).
     switch (SaveCharacterStep(FSession->GraphicsMode(), FSession->CharacterDocument())) {
     case TSaveCharacterStep::scsClear: FSession->CharacterDocument().Clear(); break;
     case TSaveCharacterStep::scsConvert:

@@ -19,6 +19,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/CharacterFileSet.h"
+#include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Color.h"
@@ -382,15 +383,21 @@ std::unique_ptr<TScreenDocument> TMainExchangeCommands::StageAtariImport(const T
     const std::int32_t width = staged->Image().Width();
     const std::int32_t height = staged->Image().Height();
     // In place of the active picture, or as a screen of its own that gets its layout once opened.
-    const std::optional<std::string> refusal =
-        AChoice.ReplaceActive
-            ? LivePictureRefusal(*FSession, width, height, staged->GraphicsMode(), AStep)
-            : ProjectFileGrowthRefusal(
-                  MeasureProjectFile(*FSession),
-                  {.Screens = 1,
-                   .ScreenPixels = ScreenFilePixels(*staged),
-                   .LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode())},
-                  AStep);
+    std::optional<std::string> refusal;
+    if (AChoice.ReplaceActive) {
+        refusal = LivePictureRefusal(*FSession, width, height, staged->GraphicsMode(), AStep,
+                                     {&staged->CharacterDocument(), &staged->DliProgram()});
+    } else {
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        TProjectFileTotals added = MeasureScreenFile(*staged);
+        // The layout it gains once opened: a cell's bytes a character cell.
+        added.LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode());
+        added.FileBytes += static_cast<std::int64_t>(ProjectCellSize) * added.LayoutCells;
+        if (HasCharacterSection(staged->GraphicsMode(), &staged->CharacterDocument()))
+            added.CharacterSets =
+                std::max<std::int64_t>(staged->CharacterDocument().CharacterSetCount() - now.CharacterSets, 0);
+        refusal = ProjectFileGrowthRefusal(now, added, AStep);
+    }
     if (refusal) throw Exception(*refusal);
     AName = std::move(name);
     return staged;

@@ -111,6 +111,10 @@ public:
 
     // The net: the window tells it of every modal run that ends.
     void ModalEnded() { FNet.ModalEnded(); }
+    // The net waits while the work of a step runs the event loop (its progress shown): the step is
+    // judged once the work is over. Every hold is released.
+    void HoldNet() { FNet.Hold(); }
+    void ReleaseNet() { FNet.Release(); }
 
 private:
     struct TRollback;

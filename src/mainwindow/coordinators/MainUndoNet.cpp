@@ -33,18 +33,40 @@ constexpr TEditorSessionChangeParts MeasuredParts = {
     TEditorSessionChangePart::escScreenContext, TEditorSessionChangePart::escMode,
     TEditorSessionChangePart::escGeometry,      TEditorSessionChangePart::escHistory};
 
+// What the save refuses after the steps that it did not before them (or by more); none when the
+// steps may stay.
+std::optional<std::string> UndoNetReason(const std::optional<TProjectFileVerdict>& ABefore,
+                                         const TProjectFileVerdict& AAfter)
+{
+    if (!ABefore || !ABefore->Refuses()) return ProjectFileVerdictReason(AAfter);
+    return ProjectFileVerdictWorsening(*ABefore, AAfter);
+}
+
 } // namespace
 
-std::optional<std::string> UndoNetRefusal(const std::optional<TProjectFileTotals>& ABefore,
-                                          const TProjectFileTotals& AAfter, const std::vector<std::string>& ASteps)
+std::optional<std::string> UndoNetRefusal(const std::optional<TProjectFileVerdict>& ABefore,
+                                          const TProjectFileVerdict& AAfter, const std::vector<std::string>& ASteps)
 {
-    if (!ABefore || !ProjectFileLimitExcess(*ABefore)) {
-        const std::optional<std::string> excess = ProjectFileLimitExcess(AAfter);
-        if (!excess) return std::nullopt;
-        return StepsTakenBack(ASteps) + " " + *excess;
+    if (ABefore && ABefore->Refuses()) {
+        // The project was refused before the steps: a total they made larger is named as a step
+        // held to the room it had.
+        if (std::optional<std::string> growth =
+                ProjectFileGrowthRefusal(ABefore->Totals, AAfter.Totals - ABefore->Totals, JoinedNames(ASteps)))
+            return growth;
     }
-    // The project was beyond a limit before the steps: only a total they made larger counts.
-    return ProjectFileGrowthRefusal(*ABefore, AAfter - *ABefore, JoinedNames(ASteps));
+    const std::optional<std::string> reason = UndoNetReason(ABefore, AAfter);
+    if (!reason) return std::nullopt;
+    return StepsTakenBack(ASteps) + " " + AppMessageText("Projektu nie daloby sie zapisac.") + "\n" + *reason;
+}
+
+std::string UndoNetKeptText(const std::string& AReason, const std::vector<std::string>& ASteps)
+{
+    std::string names;
+    for (const std::string& step : ASteps) names += (names.empty() ? "\"" : ", \"") + step + "\"";
+    return AppMessageTextFmt("Nie mozna bylo cofnac: %s. Projektu nie da sie zapisac, dopoki tego nie cofniesz "
+                             "(Cofnij) albo nie usuniesz lub nie poprawisz tego, co nie miesci sie w pliku:",
+                             {names}) +
+           "\n" + AReason;
 }
 
 TMainUndoNet::TMainUndoNet(TEditorSession& ASession)
@@ -81,11 +103,22 @@ void TMainUndoNet::StepOpened()
     // inside a push and must not raise: a project that cannot be measured is taken as within.
     if (!FBefore) {
         try {
-            FBefore = MeasureProjectFile(FSession);
+            FBefore = Judge();
         } catch (...) {
             FBefore.reset();
         }
     }
+    Post();
+}
+
+TProjectFileVerdict TMainUndoNet::Judge() { return JudgeProjectFile(FSession, &FCache); }
+
+void TMainUndoNet::Hold() { ++FHolds; }
+
+void TMainUndoNet::Release()
+{
+    if (FHolds == 0 || --FHolds > 0 || !FWaitingForRelease) return;
+    FWaitingForRelease = false;
     Post();
 }
 
@@ -106,26 +139,32 @@ std::vector<std::string> TMainUndoNet::OpenStepNames() const
 void TMainUndoNet::Check()
 {
     if (!FSession.HasOpenUndoSteps()) {
-        // Undone before the check came: what the project holds now was not measured.
+        // Undone before the check came: what the project holds now was not judged.
         if (FOpenLevel) FBefore.reset();
         FSession.CloseUndoSteps();
         FOpenLevel.reset();
         FWaitingForModalEnd = false;
+        FWaitingForRelease = false;
         return;
     }
-    // A modal run inside the step is still going: the step is not over.
+    // The step's work is still going (its progress shown, a modal run inside it): it is not over.
+    if (FHolds > 0) {
+        FWaitingForRelease = true;
+        return;
+    }
     if (FOpenLevel && Level() > *FOpenLevel) {
         FWaitingForModalEnd = true;
         return;
     }
     FOpenLevel.reset();
     FWaitingForModalEnd = false;
-    TProjectFileTotals after;
+    const std::vector<std::string> steps = OpenStepNames();
+    TProjectFileVerdict after;
     bool taken = false;
     std::optional<std::string> refusal;
     try {
-        after = MeasureProjectFile(FSession);
-        refusal = UndoNetRefusal(FBefore, after, OpenStepNames());
+        after = Judge();
+        refusal = UndoNetRefusal(FBefore, after, steps);
         if (refusal) taken = FPort.TakeBackOpenSteps && FPort.TakeBackOpenSteps();
     } catch (...) {
         // The steps stay as they are, and the error is told by whoever runs the check.
@@ -134,12 +173,15 @@ void TMainUndoNet::Check()
         throw;
     }
     if (!taken) {
-        // Within the limits, or nowhere to take the steps back to: they stay.
+        // Within the limits, or nowhere to take the steps back to: they stay, and a project the
+        // save refuses is said so with the way back.
         FSession.CloseUndoSteps();
-        FBefore = after;
+        const std::optional<std::string> reason = refusal ? UndoNetReason(FBefore, after) : std::nullopt;
+        FBefore = std::move(after);
+        if (reason) AppMessageDlg(UndoNetKeptText(*reason, steps), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
-    FBefore = MeasureProjectFile(FSession);
+    FBefore = Judge();
     AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 

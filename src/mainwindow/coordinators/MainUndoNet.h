@@ -1,19 +1,24 @@
 #pragma once
 // The net under every undo step. Whatever a step does, its push goes through the session, which
 // keeps the steps opened since the last look (TEditorSession::OpenUndoSteps). Once control is back
-// in the event loop the first of them was pushed from, the project is measured once: a step that
-// left it beyond a limit of the project file is taken back whole and says which limit and by how
-// much; otherwise the steps are closed and nothing happens. The checks before a step stay where a
-// dialog must keep what was typed; the net catches every step that has none.
+// in the event loop the first of them was pushed from, and the step's work is over, the project is
+// judged once as the save judges it (JudgeProjectFile): steps after which the save would refuse
+// the project are taken back whole and say why (a limit and by how much, or the writer's reason);
+// otherwise the steps are closed and nothing happens. The checks before a step stay where a dialog
+// must keep what was typed; the net catches every step that has none.
 //
-// A project already beyond a limit before the steps (an older file, a step of long ago) is not
-// their fault: they are taken back only when they make larger a total that ends beyond its limit,
-// the rule the checks before a step follow. The totals before the steps are those the last check
-// measured, unless the document changed since outside a step (undo, redo, a file opened): then
-// they are measured as the next step opens, before it changes anything. Steps whose history is
-// cleared (a document replaced) are no longer open: what undo cannot reach is not taken back.
+// A project the save already refused before the steps (an older file, a step of long ago) is not
+// their fault: they are taken back only when the save would refuse it by more (a total past its
+// limit grown, a rule broken more often). The verdict before the steps is the one the last check
+// made, unless the document changed since outside a step (undo, redo, a file opened): then it is
+// made as the next step opens, before it changes anything. Steps whose history is cleared (a
+// document replaced) are no longer open: what undo cannot reach is not taken back.
+//
+// A step whose work runs the event loop (a progress bar, a modal run inside it) is judged once,
+// after the work: the check waits while a modal run started inside the step goes on, and while the
+// window holds the net (Hold). A step that cannot be taken back is said, with the way back.
 #include "model/EditorSession.h"
-#include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectFileVerdict.h"
 
 #include <functional>
 #include <memory>
@@ -23,10 +28,12 @@
 
 namespace orvik {
 
-// Why the steps named (undo descriptions, oldest first) must be taken back: the project measured
-// ABefore them (none: not known, taken as within the limits) and AAfter them; none when they stay.
-std::optional<std::string> UndoNetRefusal(const std::optional<TProjectFileTotals>& ABefore,
-                                          const TProjectFileTotals& AAfter, const std::vector<std::string>& ASteps);
+// Why the steps named (undo descriptions, oldest first) must be taken back: the project judged
+// ABefore them (none: not known, taken as saved) and AAfter them; none when they stay.
+std::optional<std::string> UndoNetRefusal(const std::optional<TProjectFileVerdict>& ABefore,
+                                          const TProjectFileVerdict& AAfter, const std::vector<std::string>& ASteps);
+// What is said when those steps cannot be taken back: why the save refuses, and the way back.
+std::string UndoNetKeptText(const std::string& ARefusal, const std::vector<std::string>& ASteps);
 
 // What the net needs of the window. An empty slot: level 0, nothing posted (the check waits for
 // Check), no step taken back.
@@ -56,9 +63,15 @@ public:
     // once the level is back.
     void ModalEnded();
     // The check itself (also run by the posted call): inside a deeper modal run it waits for
-    // ModalEnded; with open steps it measures the project once and takes them back or closes them.
-    // The refusal is shown as an error after the window shows the state taken back.
+    // ModalEnded, while held for Release; with open steps it judges the project once and takes
+    // them back or closes them. The refusal is shown as an error after the window shows the state
+    // taken back; steps that cannot be taken back are kept and said so.
     void Check();
+
+    // The work of a step runs the event loop (its progress is shown): the check waits until the
+    // last hold is released, then is posted again.
+    void Hold();
+    void Release();
 
 private:
     int Level() const;
@@ -68,8 +81,15 @@ private:
     TEditorSession& FSession;
     TEditorSessionSubscription FSubscription;
     TMainUndoNetPort FPort;
-    // The totals as the oldest open step found them (or as the last check left them); none: not known.
-    std::optional<TProjectFileTotals> FBefore;
+    TProjectFileVerdict Judge();
+
+    // The verdict as the oldest open step found the project (or as the last check left it); none:
+    // not known.
+    std::optional<TProjectFileVerdict> FBefore;
+    // What the checks found in grids that did not change since.
+    TProjectFileVerdictCache FCache;
+    int FHolds = 0;
+    bool FWaitingForRelease = false;
     // The shallowest modal level a step since the last check was pushed from.
     std::optional<int> FOpenLevel;
     bool FPosted = false;

@@ -540,12 +540,43 @@ void TMainForm::DetachEventHandlers()
     if (FSession) FSession->ActiveScreenContext().SetOnActiveScreenChanged(nullptr);
 }
 
+namespace main_form_cpp {
+namespace {
+
+// Long work with its progress shown: the event loop runs while it goes on, and the net under the
+// undo steps waits for its end, so that a step is judged once its work is done.
+class TNetHeldWork final : public IWorkIndicator {
+public:
+    TNetHeldWork(TMainUndoCoordinator& AUndo, std::unique_ptr<IWorkIndicator> AWork)
+        : FUndo(AUndo), FWork(std::move(AWork))
+    {
+        FUndo.HoldNet();
+    }
+    ~TNetHeldWork() override
+    {
+        FWork.reset();
+        FUndo.ReleaseNet();
+    }
+    TNetHeldWork(const TNetHeldWork&) = delete;
+    TNetHeldWork& operator=(const TNetHeldWork&) = delete;
+
+    void Progress(std::int64_t ADone, std::int64_t ATotal) override { FWork->Progress(ADone, ATotal); }
+
+private:
+    TMainUndoCoordinator& FUndo;
+    std::unique_ptr<IWorkIndicator> FWork;
+};
+
+} // namespace
+} // namespace main_form_cpp
+
 std::unique_ptr<IWorkIndicator> TMainForm::BeginLongWork()
 {
-    return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar, [this](bool ACloseAsked) {
+    auto work = std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar, [this](bool ACloseAsked) {
         // The work's closing message comes next: a close asked until it is read waits for it.
         new TMainWorkEnd(*this, ACloseAsked, [this] { CloseAfterWork(); });
     });
+    return std::make_unique<main_form_cpp::TNetHeldWork>(*FUndoCoordinator, std::move(work));
 }
 
 void TMainForm::CloseAfterWork()

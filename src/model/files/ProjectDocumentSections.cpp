@@ -4,6 +4,7 @@
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -15,8 +16,6 @@ namespace orvik {
 
 namespace {
 
-// Bytes of a DLI entry: line, flag, register mask, 9 values, PMG register mask, 14 values.
-constexpr std::size_t DliEntrySize = 2 + 1 + 2 + AtariColorRegisterCount + 2 + DliPmgRegisterCount;
 // Bytes of a key point: line and value.
 constexpr std::size_t KeyPointSize = 3;
 
@@ -61,8 +60,17 @@ bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocum
            ADocument->CharacterSetCount() > 0 && ADocument->Screen().Width() > 0 && ADocument->Screen().Height() > 0;
 }
 
+std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument)
+{
+    std::int64_t bytes = 0;
+    for (int i = 0; i < ADocument.CharacterSetCount(); ++i)
+        bytes += 2 + 1 + 2 + 4 + static_cast<std::int64_t>(CharacterSetDataSize) +
+                 static_cast<std::int64_t>(CharacterSetFileName(ADocument.GetCharacterSet(i).SourceFileName()).size());
+    return bytes;
+}
+
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
-                           const TCharacterDocument* ADocument)
+                           const TCharacterDocument* ADocument, TProjectFileChecks* AChecks)
 {
     if (!HasCharacterSection(AGraphicsMode, ADocument)) {
         AStream.WriteU8(0);
@@ -70,23 +78,24 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
     }
     const TCharacterScreen& screen = ADocument->Screen();
     const int setCount = ADocument->CharacterSetCount();
-    const bool counting = AStream.Counting();
-    if (!counting) {
-        if (screen.Width() > ProjectMaxCharacterScreenSide || screen.Height() > ProjectMaxCharacterScreenSide)
-            throw Exception(AppMessageText("Ekran znakowy jest za duzy do zapisania w projekcie."));
-        if (setCount < 1 || setCount > MaxDocumentCharacterSets)
-            throw Exception(AppMessageText("Niepoprawna liczba zestawow znakow w projekcie."));
-        for (int y = 0; y < screen.Height(); ++y)
-            if (screen.GetLineCharacterSet(y) >= setCount)
-                throw Exception(AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
-                                                  {y, screen.GetLineCharacterSet(y)}));
+    if (AChecks != nullptr) {
+        AChecks->Largest(TProjectFileLimit::pflCharacterScreenSide, std::max(screen.Width(), screen.Height()));
+        AChecks->Largest(TProjectFileLimit::pflCharacterSets, setCount);
+        if (AChecks->Judging()) {
+            int line = 0;
+            while (line < screen.Height() && screen.GetLineCharacterSet(line) < setCount) ++line;
+            AChecks->Rule(TProjectFileRule::pfrLineCharacterSet, line == screen.Height(), [&] {
+                return AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
+                                         {line, screen.GetLineCharacterSet(line)});
+            });
+        }
     }
 
     AStream.WriteU8(1);
     AStream.WriteU16(static_cast<std::uint16_t>(screen.Width()));
     AStream.WriteU16(static_cast<std::uint16_t>(screen.Height()));
     AStream.WriteU16(static_cast<std::uint16_t>(setCount));
-    if (counting) {
+    if (AStream.Counting()) {
         // Used count, preserve flag, name count, group id and data: all but the name are fixed.
         // The names lie apart in memory, each set's beyond its own 1 KiB of data: they are fetched
         // ahead, so that a project of many sets is measured at the speed of the memory.
@@ -95,11 +104,15 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
             return ADocument->GetCharacterSet(AIndex).SourceFileName();
         };
         std::size_t names = 0;
+        std::size_t longest = 0;
         for (int i = 0; i < setCount; ++i) {
             if (i + 2 * Ahead < setCount) __builtin_prefetch(&nameOf(i + 2 * Ahead));
             if (i + Ahead < setCount) __builtin_prefetch(nameOf(i + Ahead).data());
-            names += CharacterSetFileName(nameOf(i)).size();
+            const std::size_t name = CharacterSetFileName(nameOf(i)).size();
+            names += name;
+            longest = std::max(longest, name);
         }
+        if (AChecks != nullptr) AChecks->Name(longest);
         AStream.CountBytes(static_cast<std::size_t>(setCount) * (2 + 1 + 2 + 4 + CharacterSetDataSize) + names);
         const auto width = static_cast<std::size_t>(screen.Width());
         const auto height = static_cast<std::size_t>(screen.Height());
@@ -110,7 +123,7 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
         const TCharacterSet& set = ADocument->GetCharacterSet(i);
         AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
         AStream.WriteU8(set.PreserveOnOptimization() ? 1 : 0);
-        WriteProjectName(AStream, CharacterSetFileName(set.SourceFileName()));
+        WriteProjectName(AStream, CharacterSetFileName(set.SourceFileName()), AChecks);
         AStream.WriteU32(set.SharedGroupId());
         AStream.WriteBytes(set.ToBytes());
     }
@@ -167,22 +180,22 @@ void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument,
 
 // --- DLI program --------------------------------------------------------------------------------
 
-void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram)
+void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram, TProjectFileChecks* AChecks)
 {
     const int count = AProgram == nullptr ? 0 : AProgram->Count();
+    if (AChecks != nullptr) {
+        // The count is 16 bits wide and every line within the picture's most.
+        const TProjectFileTotals dli = MeasureScreenDli(AProgram, nullptr);
+        AChecks->Largest(TProjectFileLimit::pflDliEntries, dli.DliEntries);
+        AChecks->Largest(TProjectFileLimit::pflDliLine, dli.DliLine);
+    }
+    AStream.WriteU16(static_cast<std::uint16_t>(count));
     if (AStream.Counting()) {
-        AStream.WriteU16(static_cast<std::uint16_t>(count));
-        AStream.CountBytes(static_cast<std::size_t>(count) * DliEntrySize);
+        AStream.CountBytes(static_cast<std::size_t>(count) * ProjectDliEntrySize);
         return;
     }
-    // The count is 16 bits wide; more entries would leave a file that cannot be read back.
-    if (count > ProjectMaxDliEntries)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele wpisow DLI: %d.", {count}));
-    AStream.WriteU16(static_cast<std::uint16_t>(count));
     for (int i = 0; i < count; ++i) {
         const TDliColorEntry& entry = AProgram->GetEntry(i);
-        if (entry.Line > ProjectMaxDliLine)
-            throw Exception(AppMessageTextFmt("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
         AStream.WriteU16(entry.Line);
         AStream.WriteU8(entry.Enabled ? 1 : 0);
         AStream.WriteU16(ColorRegisterSetToWord(entry.RegisterMask));
@@ -226,42 +239,57 @@ void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, i
 
 namespace {
 
-// What the reader refuses of one automation, before any of its bytes.
-void CheckAutomation(const TDliAutomation& AAutomation)
+// What the reader refuses of one automation besides its counts, before any of its bytes.
+void CheckAutomation(TProjectFileChecks& AChecks, const TDliAutomation& AAutomation)
 {
     const std::string& name = AAutomation.Name();
     std::string error;
-    if (!AAutomation.Validate(error))
-        throw Exception(AppMessageTextFmt("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error}));
-    if (AAutomation.EndLine() > ProjectMaxDliLine)
-        throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" wykracza poza zakres projektu.", {name}));
-    if (AAutomation.TrackCount() > ProjectMaxDliTracks)
-        throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera zbyt wiele sciezek: %d.",
-                                          {name, AAutomation.TrackCount()}));
+    AChecks.Rule(TProjectFileRule::pfrAutomation, AAutomation.Validate(error), [&] {
+        return AppMessageTextFmt("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error});
+    });
     // The reader adds the tracks by target: a second one of the same target would be refused.
-    for (int t = 1; t < AAutomation.TrackCount(); ++t)
-        for (int u = 0; u < t; ++u)
-            if (AAutomation.GetTrack(t).Target().Equals(AAutomation.GetTrack(u).Target()))
-                throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera powtorzony cel.", {name}));
+    bool repeated = false;
+    for (int t = 1; t < AAutomation.TrackCount() && !repeated; ++t)
+        for (int u = 0; u < t && !repeated; ++u)
+            repeated = AAutomation.GetTrack(t).Target().Equals(AAutomation.GetTrack(u).Target());
+    AChecks.Rule(TProjectFileRule::pfrAutomationTarget, !repeated, [&] {
+        return AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera powtorzony cel.", {name});
+    });
+    // A track keeps its points in the order of their lines: its first and last tell.
+    bool inside = true;
+    for (int t = 0; t < AAutomation.TrackCount() && inside; ++t) {
+        const TDliAutomationTrack& track = AAutomation.GetTrack(t);
+        if (track.Count() == 0) continue;
+        inside = track.GetPoint(0).Line >= AAutomation.StartLine() &&
+                 track.GetPoint(track.Count() - 1).Line <= AAutomation.EndLine();
+    }
+    AChecks.Rule(TProjectFileRule::pfrAutomationPoint, inside, [&] {
+        return AppMessageTextFmt("Punkt automatyzacji DLI \"%s\" jest poza jej zakresem.", {name});
+    });
 }
 
 } // namespace
 
-void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection)
+void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection,
+                               TProjectFileChecks* AChecks)
 {
     const int count = ACollection == nullptr ? 0 : ACollection->Count();
     const bool counting = AStream.Counting();
-    if (!counting && count > ProjectMaxDliAutomations)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
+    if (AChecks != nullptr) {
+        const TProjectFileTotals dli = MeasureScreenDli(nullptr, ACollection);
+        AChecks->Largest(TProjectFileLimit::pflDliAutomations, dli.DliAutomations);
+        AChecks->Largest(TProjectFileLimit::pflDliLine, dli.DliLine);
+        AChecks->Largest(TProjectFileLimit::pflDliTracks, dli.DliTracks);
+        AChecks->Largest(TProjectFileLimit::pflDliTrackPoints, dli.DliTrackPoints);
+        AChecks->Largest(TProjectFileLimit::pflDliPoints, dli.DliPoints);
+    }
     AStream.WriteU16(static_cast<std::uint16_t>(count));
-    int totalPoints = 0;
     for (int i = 0; i < count; ++i) {
         const TDliAutomation& automation = ACollection->GetItem(i);
-        const std::string& name = automation.Name();
-        if (!counting) CheckAutomation(automation);
+        if (AChecks != nullptr && AChecks->Judging()) CheckAutomation(*AChecks, automation);
 
         AStream.WriteU8(static_cast<std::uint8_t>(automation.Kind()));
-        WriteProjectName(AStream, name);
+        WriteProjectName(AStream, automation.Name(), AChecks);
         AStream.WriteU8(automation.Enabled() ? 1 : 0);
         AStream.WriteU16(automation.StartLine());
         AStream.WriteU16(automation.EndLine());
@@ -282,21 +310,12 @@ void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationColle
                 AStream.CountBytes(3 + 2 + KeyPointSize * static_cast<std::size_t>(track.Count()));
                 continue;
             }
-            if (track.Count() > ProjectMaxDliTrackPoints)
-                throw Exception(AppMessageTextFmt("Sciezka automatyzacji DLI \"%s\" zawiera zbyt wiele punktow: %d.",
-                                                  {name, track.Count()}));
-            totalPoints += track.Count();
-            if (totalPoints > ProjectMaxDliPoints)
-                throw Exception(AppMessageText("Projekt zawiera zbyt wiele punktow automatyzacji DLI."));
             AStream.WriteU8(static_cast<std::uint8_t>(target.Kind));
             AStream.WriteU8(static_cast<std::uint8_t>(target.ColorRegister));
             AStream.WriteU8(static_cast<std::uint8_t>(target.PmgRegister));
             AStream.WriteU16(static_cast<std::uint16_t>(track.Count()));
             for (int p = 0; p < track.Count(); ++p) {
                 const TDliAutomationKeyPoint& point = track.GetPoint(p);
-                if (point.Line < automation.StartLine() || point.Line > automation.EndLine())
-                    throw Exception(
-                        AppMessageTextFmt("Punkt automatyzacji DLI \"%s\" jest poza jej zakresem.", {name}));
                 AStream.WriteU16(point.Line);
                 AStream.WriteU8(point.Value);
             }

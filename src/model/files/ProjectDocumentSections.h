@@ -3,12 +3,15 @@
 // DLI automations, player/missile graphics and screen geometry. Readers take the file's format
 // version and fill in what older versions lack. A null target is read and checked, not stored;
 // a failed read leaves the target as it was. Readers expect a MakeProjectReader reader. Their
-// limits are those of ProjectFileLimits.h; a counting writer checks nothing (ProjectFileFormat.h).
+// limits are those of ProjectFileLimits.h; the writers check only into the checks given them
+// (ProjectFileVerdict.h).
 #include "model/AtariGraphicsModes.h"
+#include "model/DliColorProgram.h"
 #include "model/PmgGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/BinaryIO.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace orvik {
@@ -16,24 +19,31 @@ namespace orvik {
 class TCharacterDocument;
 class TDliAutomationCollection;
 class TDliColorProgram;
+class TProjectFileChecks;
 
 inline constexpr int ProjectPmgSectionSize = 1324;
+// Bytes of a DLI entry: line, flag, register mask, 9 values, PMG register mask, 14 values.
+inline constexpr std::size_t ProjectDliEntrySize = 2 + 1 + 2 + AtariColorRegisterCount + 2 + DliPmgRegisterCount;
 
 // The part of a character set's source file name that the file keeps: the name without its folder
 // (under either separator: files may come from another system).
 std::string_view CharacterSetFileName(std::string_view ASourceFileName);
 // A character mode and a document with at least one set and a screen.
 bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument);
+// The bytes the sets of ADocument take in its character section.
+std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument);
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
-                           const TCharacterDocument* ADocument);
+                           const TCharacterDocument* ADocument, TProjectFileChecks* AChecks = nullptr);
 // The document is cleared when the section is absent. Mode and registers are left to the caller.
 void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument, int AVersion);
 
-void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram);
+void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram,
+                            TProjectFileChecks* AChecks = nullptr);
 void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, int AVersion);
 
 // Before version 19 nothing is read and the collection is cleared.
-void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection);
+void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection,
+                               TProjectFileChecks* AChecks = nullptr);
 void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* ACollection, int AVersion);
 
 void WritePmgSection(TBinaryWriter& AStream, const TPmgDocument* ADocument);

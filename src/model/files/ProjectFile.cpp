@@ -13,6 +13,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "model/files/ProjectScreensSection.h"
 #include "model/files/ProjectTileSection.h"
 #include "platform/AppText.h"
@@ -40,14 +41,26 @@ void RequireLeft(const TBinaryReader& AStream, std::size_t ACount, std::string_v
     if (AStream.Remaining() < ACount) throw Exception(AppMessageText(AMessage));
 }
 
+// What the reader refuses of the top picture.
+void CheckPicture(TProjectFileChecks& AChecks, const TPixelImage& AImage, const TMaskLayer& AMask)
+{
+    const int w = AImage.Width();
+    const int h = AImage.Height();
+    // No picture has a side below 1: the model refuses one.
+    AChecks.Largest(TProjectFileLimit::pflPictureSide, std::max(w, h));
+    AChecks.Rule(TProjectFileRule::pfrMaskSize, AMask.Width() == w && AMask.Height() == h,
+                 [] { return AppMessageText("Obraz i maska projektu maja rozne rozmiary."); });
+}
+
 // The whole file, written or counted by the same calls; AActive (counting only) stands in for the
-// active screen, ASize gets the bytes of each part.
+// active screen, ASize gets the bytes of each part, AChecks (when given) what the writers check.
 void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource, const TProjectFileSettings& ASettings,
-                      const TScreenFileSource* AActive, TProjectFileSize& ASize)
+                      const TScreenFileSource* AActive, TProjectFileSize& ASize, TProjectFileChecks* AChecks)
 {
     const std::size_t start = AStream.Size();
     const TPixelImage& image = *ASource.Image;
     const TMaskLayer& mask = *ASource.Mask;
+    if (AChecks != nullptr) CheckPicture(*AChecks, image, mask);
     AStream.WriteString(std::string_view(ProjectFileMagic, 4));
     AStream.WriteU8(ProjectFileVersion);
     AStream.WriteU16(static_cast<std::uint16_t>(image.Width()));
@@ -60,15 +73,15 @@ void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource,
     AStream.WriteBytes(ASettings.PaletteSlots);
     AStream.WriteBytes(image.PixelData());
     WriteProjectMask(AStream, mask);
-    WriteCharacterSection(AStream, ASettings.GraphicsMode, ASource.CharacterDocument);
-    WriteDliProgramSection(AStream, ASource.DliProgram);
+    WriteCharacterSection(AStream, ASettings.GraphicsMode, ASource.CharacterDocument, AChecks);
+    WriteDliProgramSection(AStream, ASource.DliProgram, AChecks);
     WritePmgSection(AStream, ASource.PmgDocument);
     WriteScreenGeometry(AStream, ASettings.ScreenGeometry);
     const std::size_t tiles = AStream.Size();
-    WriteTileSection(AStream, ASource.TileProject);
+    WriteTileSection(AStream, ASource.TileProject, AChecks);
     const std::size_t screens = AStream.Size();
     TScreensSectionParts parts;
-    WriteScreensSection(AStream, ASource.ScreenWorldProject, ASettings.ActiveScreenId, AActive, &parts);
+    WriteScreensSection(AStream, ASource.ScreenWorldProject, ASettings.ActiveScreenId, AActive, &parts, AChecks);
 
     ASize = {};
     ASize.Total = static_cast<std::int64_t>(AStream.Size() - start);
@@ -175,31 +188,15 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
 {
     if (ASource.Image == nullptr || ASource.Mask == nullptr)
         throw Exception(AppMessageText("Brak obrazu lub maski projektu do zapisania."));
-    const TPixelImage& image = *ASource.Image;
-    const TMaskLayer& mask = *ASource.Mask;
-    const int w = image.Width();
-    const int h = image.Height();
-    // The reader accepts no larger picture: such a file could never be opened again.
-    if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
-        throw Exception(
-            AppMessageTextFmt("Nie mozna zapisac obrazu %dx%d: projekt przyjmuje od 1 do %d pikseli na bok.",
-                              {w, h, ProjectMaxPictureSide}));
-    if (mask.Width() != w || mask.Height() != h)
-        throw Exception(AppMessageText("Obraz i maska projektu maja rozne rozmiary."));
-
-    // Counted first: a file the reader would refuse for its size is refused before it is built,
-    // and one it reads is built in a buffer of its exact size.
-    const TProjectFileSize size = MeasureProjectFileSize(ASource, ASettings);
-    try {
-        CheckProjectFileLimit(TProjectFileLimit::pflFileBytes, size.Total);
-    } catch (const Exception& e) {
-        throw Exception(e.Message() + "\n" + LargestPartText(size, ASource.ScreenWorldProject));
-    }
+    // The verdict first, counted by the writers: a project it refuses is refused before anything
+    // is allocated, and one it passes is built in a buffer of its exact size.
+    const TProjectFileVerdict verdict = JudgeProjectFile(ASource, ASettings);
+    if (const std::optional<std::string> refusal = ProjectFileSaveRefusal(verdict)) throw Exception(*refusal);
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(size.Total));
+    bytes.reserve(static_cast<std::size_t>(verdict.Totals.FileBytes));
     TBinaryWriter writer(bytes);
     TProjectFileSize written;
-    WriteProjectFile(writer, ASource, ASettings, nullptr, written);
+    WriteProjectFile(writer, ASource, ASettings, nullptr, written, nullptr);
     return bytes;
 }
 
@@ -209,8 +206,36 @@ TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const
         throw Exception(AppMessageText("Brak obrazu lub maski projektu do zapisania."));
     TBinaryWriter counter;
     TProjectFileSize size;
-    WriteProjectFile(counter, ASource, ASettings, nullptr, size);
+    WriteProjectFile(counter, ASource, ASettings, nullptr, size, nullptr);
     return size;
+}
+
+namespace {
+
+// The verdict the checks hold once the writers counted ASize: the file's bytes, and the part that
+// takes the most of a file too large.
+TProjectFileVerdict FinishVerdict(TProjectFileChecks& AChecks, const TProjectFileSize& ASize,
+                                  const TScreenWorldProject* AScreens)
+{
+    AChecks.Add(TProjectFileLimit::pflFileBytes, ASize.Total);
+    TProjectFileVerdict verdict = AChecks.TakeVerdict();
+    if (verdict.Totals.FileBytes > static_cast<std::int64_t>(ProjectFileMaxBytes))
+        verdict.LargestPart = LargestPartText(ASize, AScreens);
+    return verdict;
+}
+
+} // namespace
+
+TProjectFileVerdict JudgeProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings,
+                                     TProjectFileVerdictCache* ACache)
+{
+    if (ASource.Image == nullptr || ASource.Mask == nullptr)
+        throw Exception(AppMessageText("Brak obrazu lub maski projektu do zapisania."));
+    TProjectFileChecks checks(true, ACache);
+    TBinaryWriter counter;
+    TProjectFileSize size;
+    WriteProjectFile(counter, ASource, ASettings, nullptr, size, &checks);
+    return FinishVerdict(checks, size, ASource.ScreenWorldProject);
 }
 
 TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterDocument& ALive)
@@ -219,8 +244,8 @@ TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterD
     return ALive.CharacterSetCount() == 0 ? TSaveCharacterStep::scsConvert : TSaveCharacterStep::scsKeep;
 }
 
-TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles,
-                                            bool AOptimizeCharacters)
+TProjectFileVerdict JudgeLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                         bool AOptimizeCharacters, bool AJudging, TProjectFileVerdictCache* ACache)
 {
     TProjectFileSource source;
     source.Image = AContext.CurrentImage();
@@ -234,16 +259,16 @@ TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext
     settings.GraphicsMode = AContext.CurrentGraphicsMode();
     settings.ActiveScreenId = AContext.ActiveScreenId();
 
+    TProjectFileChecks checks(AJudging, ACache);
     TBinaryWriter counter;
     TProjectFileSize size;
     if (source.Image == nullptr || source.Mask == nullptr) {
         // No picture and no active screen: the sections alone.
-        const TScreenWorldProject* screens = source.ScreenWorldProject;
-        WriteTileSection(counter, ATiles);
+        WriteTileSection(counter, ATiles, &checks);
         size.TileSection = static_cast<std::int64_t>(counter.Size());
-        WriteScreensSection(counter, screens, settings.ActiveScreenId);
+        WriteScreensSection(counter, source.ScreenWorldProject, settings.ActiveScreenId, nullptr, nullptr, &checks);
         size.Total = static_cast<std::int64_t>(counter.Size());
-        return size;
+        return FinishVerdict(checks, size, source.ScreenWorldProject);
     }
     // The characters as the save prepares them, before it captures the screen and writes.
     TCharacterDocument prepared;
@@ -269,9 +294,9 @@ TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext
         const bool bound = AContext.LiveDocumentBound();
         live = TScreenFileSource::LiveActiveScreen(AContext, bound ? source.CharacterDocument : nullptr);
     }
-    WriteProjectFile(counter, source, settings, live ? &*live : nullptr, size);
+    WriteProjectFile(counter, source, settings, live ? &*live : nullptr, size, &checks);
     size.Total += SharedSetNameGrowth(AContext);
-    return size;
+    return FinishVerdict(checks, size, source.ScreenWorldProject);
 }
 
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,

@@ -6,6 +6,7 @@
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/PmgGraphics.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/BinaryIO.h"
 #include "platform/Errors.h"
 
@@ -85,28 +86,32 @@ struct TProjectFileSize {
     std::int64_t LargestScreenBytes = 0;
 };
 
-// The whole version 21 file. Refuses a picture outside 1..2048 per side (what the reader accepts)
-// and a mask of another size, then counts the file and refuses one larger than the reader opens
-// (ProjectFileMaxBytes), naming its size and the part that takes the most, before it allocates
-// anything; then builds it in a buffer of its exact size, refusing whatever else the reader would.
-// All checks run before anything is written anywhere.
+// The whole version 21 file. Refuses what its verdict (JudgeProjectFile) refuses, with the
+// verdict's reason and the way back, before it allocates anything; then builds the file in a
+// buffer of its exact size. All checks run before anything is written anywhere.
 std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
 // What BuildProjectFile would write, counted by its own writers without building it. Nothing is
 // checked: a project the writer refuses is measured all the same. Image and mask are required.
 TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
+// The save's verdict: everything the writers check, counted by them without building the file.
+// ACache, when given, keeps what the checks found in grids that have not changed since.
+TProjectFileVerdict JudgeProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings,
+                                     TProjectFileVerdictCache* ACache = nullptr);
 // What a save of the live documents does to their characters before it writes: in a mode without
 // characters it drops them; in a character mode without a set it converts the picture first.
 enum class TSaveCharacterStep : std::uint8_t { scsKeep, scsClear, scsConvert };
 TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterDocument& ALive);
-// What a save of the live documents of AContext writes with ATiles (may be null): the live
-// picture and documents at the top, the screens with the active one as the save captures it from
-// them (TScreenFileSource::LiveActiveScreen) and the shared character sets it spreads. Nothing
-// changes. Without a picture (no live document, no active screen) the two sections alone. The
-// characters are counted as the save prepares them: none in a mode without characters, and in a
-// character mode without a set the picture converted (AOptimizeCharacters as the session's flag).
-// Not counted: a screen that a spread shared set redraws at another size.
-TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles,
-                                            bool AOptimizeCharacters = true);
+// The verdict on what a save of the live documents of AContext writes with ATiles (may be null):
+// the live picture and documents at the top, the screens with the active one as the save captures
+// it from them (TScreenFileSource::LiveActiveScreen) and the shared character sets it spreads.
+// Nothing changes. Without a picture (no live document, no active screen) the two sections alone.
+// The characters are counted as the save prepares them: none in a mode without characters, and in
+// a character mode without a set the picture converted (AOptimizeCharacters as the session's
+// flag). Without AJudging only the totals are gathered (a measure). Not counted: a screen that a
+// spread shared set redraws at another size.
+TProjectFileVerdict JudgeLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                         bool AOptimizeCharacters = true, bool AJudging = true,
+                                         TProjectFileVerdictCache* ACache = nullptr);
 // Builds the file, then replaces AFileName atomically: a failed save leaves the old file as it was.
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
                      const TProjectFileSettings& ASettings);

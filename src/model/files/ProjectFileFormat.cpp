@@ -3,6 +3,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/TileGraphics.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -33,9 +34,9 @@ TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data)
     });
 }
 
-void WriteProjectName(TBinaryWriter& AStream, std::string_view AName)
+void WriteProjectName(TBinaryWriter& AStream, std::string_view AName, TProjectFileChecks* AChecks)
 {
-    if (!AStream.Counting() && AName.size() > ProjectMaxNameBytes) throw Exception(AppMessageText(NameTooLong));
+    if (AChecks != nullptr) AChecks->Name(AName.size());
     AStream.WriteName(AName, NameTooLong);
 }
 
@@ -47,17 +48,9 @@ std::string ReadProjectName(TBinaryReader& AStream, std::string_view AWhat)
     return AStream.ReadString(count);
 }
 
-void CheckProjectCell(const TCharacterCellRef& ACell)
+void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell, TProjectFileChecks* AChecks)
 {
-    if (ACell.CharacterIndex >= 128)
-        throw Exception(AppMessageTextFmt("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACell.CharacterIndex}));
-    if (ACell.Flags >= 2)
-        throw Exception(AppMessageTextFmt("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {ACell.Flags}));
-}
-
-void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell)
-{
-    if (!AStream.Counting()) CheckProjectCell(ACell);
+    if (AChecks != nullptr) AChecks->Cell(ACell);
     AStream.WriteU16(ACell.CharacterSetIndex);
     AStream.WriteU8(ACell.CharacterIndex);
     AStream.WriteU8(ACell.Attribute ? 1 : 0);
@@ -89,8 +82,9 @@ TCharacterCellRef ReadProjectCell(TBinaryReader& AStream)
     return CheckedReadCell(set, character, attribute, flags);
 }
 
-void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid)
+void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid, TProjectFileChecks* AChecks)
 {
+    if (AChecks != nullptr) AChecks->Cells(AGrid);
     AStream.WriteU16(AGrid.WidthChars());
     AStream.WriteU16(AGrid.HeightChars());
     if (AStream.Counting()) {
@@ -101,7 +95,6 @@ void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid)
     std::array<std::uint8_t, 4096 * ProjectCellSize> block;
     std::size_t used = 0;
     for (const TCharacterCellRef& cell : AGrid.Cells()) {
-        CheckProjectCell(cell);
         std::uint8_t* bytes = block.data() + used;
         bytes[0] = static_cast<std::uint8_t>(cell.CharacterSetIndex);
         bytes[1] = static_cast<std::uint8_t>(cell.CharacterSetIndex >> 8);
@@ -115,13 +108,6 @@ void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid)
         }
     }
     AStream.WriteBytes(std::span(block).first(used));
-}
-
-void CheckUniqueProjectIds(std::vector<std::uint32_t>& AIds, std::string_view AMessage)
-{
-    std::sort(AIds.begin(), AIds.end());
-    const auto repeated = std::adjacent_find(AIds.begin(), AIds.end());
-    if (repeated != AIds.end()) throw Exception(AppMessageTextFmt(AMessage, {*repeated}));
 }
 
 void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,

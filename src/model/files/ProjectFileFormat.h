@@ -16,6 +16,7 @@ namespace orvik {
 class TCharacterCellGrid;
 class TMaskLayer;
 class TPixelImage;
+class TProjectFileChecks;
 struct TCharacterCellRef;
 
 inline constexpr char ProjectFileMagic[] = "ORV2";
@@ -36,24 +37,18 @@ inline constexpr std::size_t ProjectFileMaxBytes = std::size_t{1} << 30;
 // (a read without one raises EReadError with the platform's text).
 TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data);
 
-// The writers check what they write only when they write it: a counting writer (TBinaryWriter's
-// counting mode) measures any project, one that the writer would refuse too, and never raises.
-// Bulk parts (cell grids, pixels, character sets and screens, key points) are counted in one step.
-void WriteProjectName(TBinaryWriter& AStream, std::string_view AName);
+// The writers check nothing while they write: a save first counts the project with checks
+// (TProjectFileChecks, ProjectFileVerdict.h), which find everything the reader would refuse, and
+// writes only a project they pass. A counting writer measures any project. Bulk parts (cell grids,
+// pixels, character sets and screens, key points) are counted in one step.
+void WriteProjectName(TBinaryWriter& AStream, std::string_view AName, TProjectFileChecks* AChecks = nullptr);
 // AWhat is the message default that names whose name it is ("tilesetu", "ekranu", ...).
 std::string ReadProjectName(TBinaryReader& AStream, std::string_view AWhat);
 
-void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell);
+void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell, TProjectFileChecks* AChecks = nullptr);
 TCharacterCellRef ReadProjectCell(TBinaryReader& AStream);
-// The writer's cell rules (character 0..127, flags 0..1); raises the project's messages.
-void CheckProjectCell(const TCharacterCellRef& ACell);
 
-// A counting writer counts the cells in one step and checks none.
-void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid);
-// The writers' refusal of a repeated id, which the reader refuses when it adds the objects: the
-// model's objects can take another's id by assignment. AMessage is a message default with the id's
-// %d; AIds ends up sorted.
-void CheckUniqueProjectIds(std::vector<std::uint32_t>& AIds, std::string_view AMessage);
+void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid, TProjectFileChecks* AChecks = nullptr);
 // Reads and checks the two sizes, then adds their product to the caller's running total. AWhat is
 // the message default that names the grid ("tilesa", "mapy", ...).
 void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,

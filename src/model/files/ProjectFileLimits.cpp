@@ -8,6 +8,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFile.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "model/files/ProjectScreensSection.h"
 #include "model/files/ProjectTileSection.h"
 #include "model/TileGraphics.h"
@@ -27,6 +28,9 @@ struct TLimitRow {
     std::int64_t Value;
     // What a refused step names; a message default.
     std::string_view Label;
+    // How large one thing is (a side, a line, a name), not how many: a step makes it that large,
+    // it does not add to it.
+    bool Size = false;
 };
 
 // In the order the writers meet them.
@@ -48,10 +52,15 @@ constexpr TLimitRow LimitRows[] = {
     {TProjectFileLimit::pflTileCells, &TProjectFileTotals::TileCells, ProjectMaxTileCells,
      AppMessageDefault("Komorki tilesow i map")},
     {TProjectFileLimit::pflPictureSide, &TProjectFileTotals::PictureSide, ProjectMaxPictureSide,
-     AppMessageDefault("Bok obrazu w pikselach")},
+     AppMessageDefault("Bok obrazu w pikselach"), true},
+    {TProjectFileLimit::pflCharacterSets, &TProjectFileTotals::CharacterSets, MaxDocumentCharacterSets,
+     AppMessageDefault("Zestawy znakow ekranu")},
+    {TProjectFileLimit::pflCharacterScreenSide, &TProjectFileTotals::CharacterScreenSide,
+     ProjectMaxCharacterScreenSide, AppMessageDefault("Bok ekranu znakowego w znakach"), true},
     {TProjectFileLimit::pflDliEntries, &TProjectFileTotals::DliEntries, ProjectMaxDliEntries,
      AppMessageDefault("Wpisy DLI ekranu")},
-    {TProjectFileLimit::pflDliLine, &TProjectFileTotals::DliLine, ProjectMaxDliLine, AppMessageDefault("Linia DLI")},
+    {TProjectFileLimit::pflDliLine, &TProjectFileTotals::DliLine, ProjectMaxDliLine, AppMessageDefault("Linia DLI"),
+     true},
     {TProjectFileLimit::pflDliAutomations, &TProjectFileTotals::DliAutomations, ProjectMaxDliAutomations,
      AppMessageDefault("Automatyzacje DLI ekranu")},
     {TProjectFileLimit::pflDliTracks, &TProjectFileTotals::DliTracks, ProjectMaxDliTracks,
@@ -60,26 +69,24 @@ constexpr TLimitRow LimitRows[] = {
      AppMessageDefault("Punkty sciezki automatyzacji DLI")},
     {TProjectFileLimit::pflDliPoints, &TProjectFileTotals::DliPoints, ProjectMaxDliPoints,
      AppMessageDefault("Punkty automatyzacji DLI ekranu")},
+    {TProjectFileLimit::pflNameBytes, &TProjectFileTotals::NameBytes, static_cast<std::int64_t>(ProjectMaxNameBytes),
+     AppMessageDefault("Dlugosc nazwy w bajtach"), true},
     {TProjectFileLimit::pflFileBytes, &TProjectFileTotals::FileBytes, static_cast<std::int64_t>(ProjectFileMaxBytes),
      AppMessageDefault("Bajty pliku projektu")},
 };
 
-const TLimitRow& RowOf(TProjectFileLimit ALimit)
-{
-    return *std::find_if(std::begin(LimitRows), std::end(LimitRows),
-                         [ALimit](const TLimitRow& ARow) { return ARow.Limit == ALimit; });
-}
+static_assert(std::size(LimitRows) == ProjectFileLimitCount);
 
-constexpr std::int64_t TProjectFileTotals::* DliTotals[] = {
-    &TProjectFileTotals::DliEntries, &TProjectFileTotals::DliLine,        &TProjectFileTotals::DliAutomations,
-    &TProjectFileTotals::DliTracks,  &TProjectFileTotals::DliTrackPoints, &TProjectFileTotals::DliPoints};
-
-// Counts of one screen or picture that the file limits one at a time: the project holds the largest.
-void TakeLargest(TProjectFileTotals& ATotals, const TProjectFileTotals& AOne)
+// The table is in the order of the enumeration.
+constexpr bool RowsInOrder()
 {
-    ATotals.PictureSide = std::max(ATotals.PictureSide, AOne.PictureSide);
-    for (const auto total : DliTotals) ATotals.*total = std::max(ATotals.*total, AOne.*total);
+    for (std::size_t i = 0; i < std::size(LimitRows); ++i)
+        if (static_cast<std::size_t>(LimitRows[i].Limit) != i) return false;
+    return true;
 }
+static_assert(RowsInOrder());
+
+const TLimitRow& RowOf(TProjectFileLimit ALimit) { return LimitRows[static_cast<std::size_t>(ALimit)]; }
 
 std::int64_t PictureSideOf(const TPixelImage& AImage)
 {
@@ -117,6 +124,11 @@ std::int64_t ProjectFileLimitTotal(const TProjectFileTotals& ATotals, TProjectFi
     return ATotals.*RowOf(ALimit).Total;
 }
 
+std::int64_t& ProjectFileLimitTotal(TProjectFileTotals& ATotals, TProjectFileLimit ALimit)
+{
+    return ATotals.*RowOf(ALimit).Total;
+}
+
 void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId)
 {
     if (AValue <= ProjectFileLimitValue(ALimit)) return;
@@ -143,6 +155,10 @@ void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::u
         throw Exception(AppMessageTextFmt("Nie mozna zapisac obrazu o boku %d pikseli: projekt przyjmuje od 1 do %d "
                                           "pikseli na bok.",
                                           {AValue, ProjectMaxPictureSide}));
+    case L::pflCharacterSets: throw Exception(AppMessageText("Niepoprawna liczba zestawow znakow w projekcie."));
+    case L::pflCharacterScreenSide:
+        throw Exception(AppMessageText("Ekran znakowy jest za duzy do zapisania w projekcie."));
+    case L::pflNameBytes: throw Exception(AppMessageText("Nazwa tilesetu, tilesa lub mapy jest za dluga."));
     case L::pflDliEntries: throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele wpisow DLI: %d.", {AValue}));
     case L::pflDliLine: throw Exception(AppMessageTextFmt("Linia DLI poza zakresem projektu: %d.", {AValue}));
     case L::pflDliAutomations:
@@ -200,47 +216,14 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
     return totals;
 }
 
-namespace project_file_limits_cpp {
-
-// Every total but the bytes.
-TProjectFileTotals MeasureCounts(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
-{
-    TProjectFileTotals totals;
-    if (AScreens != nullptr) {
-        totals.Screens = AScreens->ScreenCount();
-        totals.WorldMaps = AScreens->MapCount();
-        for (int i = 0; i < AScreens->ScreenCount(); ++i) {
-            const TScreenDocument& screen = AScreens->GetScreen(i);
-            const TProjectFileTotals added = MeasureScreenFile(screen);
-            totals.ScreenPixels += added.ScreenPixels;
-            totals.LayoutCells += added.LayoutCells;
-            TProjectFileTotals largest = MeasureScreenDli(&screen.DliProgram(), &screen.DliAutomations());
-            largest.PictureSide = PictureSideOf(screen.Image());
-            TakeLargest(totals, largest);
-        }
-        for (int i = 0; i < AScreens->MapCount(); ++i) totals.WorldMapCells += AScreens->GetMap(i).CellCount();
-    }
-    if (ATiles != nullptr) {
-        totals.TileSets = ATiles->TileSetCount();
-        totals.TileMaps = ATiles->MapCount();
-        for (int s = 0; s < ATiles->TileSetCount(); ++s) {
-            const TTileSet& set = ATiles->GetTileSet(s);
-            totals.TilesInSet = std::max<std::int64_t>(totals.TilesInSet, set.Count());
-            for (int t = 0; t < set.Count(); ++t) totals.TileCells += set.GetTile(t).CellCount();
-        }
-        for (int m = 0; m < ATiles->MapCount(); ++m) totals.TileCells += ATiles->GetMap(m).CellCount();
-    }
-    return totals;
-}
-
-} // namespace project_file_limits_cpp
-
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
 {
-    TProjectFileTotals totals = MeasureCounts(AScreens, ATiles);
+    // Counted by the writers, which put every total in the checks as they go.
+    TProjectFileChecks checks(false);
     TBinaryWriter counter;
-    WriteTileSection(counter, ATiles);
-    WriteScreensSection(counter, AScreens, 0);
+    WriteTileSection(counter, ATiles, &checks);
+    WriteScreensSection(counter, AScreens, 0, nullptr, nullptr, &checks);
+    TProjectFileTotals totals = checks.TakeVerdict().Totals;
     totals.FileBytes = static_cast<std::int64_t>(counter.Size());
     return totals;
 }
@@ -249,12 +232,22 @@ TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::
                                      TAtariGraphicsMode AMode)
 {
     TProjectFileTotals totals;
-    totals.ScreenPixels = std::int64_t{AWidth} * AHeight;
+    const std::int64_t pixels = std::int64_t{AWidth} * AHeight;
+    totals.ScreenPixels = pixels;
     const TScreenDocument* active = AContext.ActiveScreen();
+    const bool character = GetAtariGraphicsModeInfo(AMode).CharacterMode;
     // Outside the character modes a save keeps the layout the screen has.
-    totals.LayoutCells = GetAtariGraphicsModeInfo(AMode).CharacterMode ? CharacterModeLayoutCells(AWidth, AHeight, AMode)
-                         : active != nullptr                            ? LayoutCellsOf(*active)
-                                                                        : 0;
+    totals.LayoutCells = character ? CharacterModeLayoutCells(AWidth, AHeight, AMode)
+                         : active != nullptr ? LayoutCellsOf(*active)
+                                             : 0;
+    // The picture and its mask go out twice, at the top and in the active screen, and so does a
+    // character screen (a byte per cell, a set index per line); a layout takes a cell's bytes.
+    totals.FileBytes = 2 * (pixels + PackedMaskSize(AWidth, AHeight)) +
+                       static_cast<std::int64_t>(ProjectCellSize) * totals.LayoutCells;
+    if (character) {
+        const std::int64_t rows = std::max(1, AHeight / CharacterCellHeight(AMode));
+        totals.FileBytes += 2 * (totals.LayoutCells + 2 * rows);
+    }
     return totals;
 }
 
@@ -267,10 +260,25 @@ TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_
 }
 
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
+                                              const TLivePictureContent& AContent)
 {
     TProjectFileTotals now = MeasureProjectFile(ASession);
     TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
+    // The content it brings goes out twice, at the top and in the active screen.
+    if (AContent.Characters != nullptr) {
+        const TCharacterDocument& live = ASession.CharacterDocument();
+        const bool written = GetAtariGraphicsModeInfo(AMode).CharacterMode && AContent.Characters->CharacterSetCount() > 0;
+        const std::int64_t before = HasCharacterSection(ASession.GraphicsMode(), &live) ? CharacterSetsFileBytes(live) : 0;
+        added.FileBytes += 2 * ((written ? CharacterSetsFileBytes(*AContent.Characters) : 0) - before);
+        if (written)
+            added.CharacterSets = std::max<std::int64_t>(AContent.Characters->CharacterSetCount() - now.CharacterSets, 0);
+    }
+    if (AContent.DliProgram != nullptr) {
+        const std::int64_t entries = AContent.DliProgram->Count() - ASession.DliProgram().Count();
+        added.FileBytes += 2 * entries * static_cast<std::int64_t>(ProjectDliEntrySize);
+        added.DliEntries = std::max<std::int64_t>(AContent.DliProgram->Count() - now.DliEntries, 0);
+    }
     // Another picture as long as the limit must not count against this one.
     now.PictureSide = PictureSideOf(ASession.Image());
     added.PictureSide = std::max<std::int64_t>(AWidth, AHeight) - now.PictureSide;
@@ -287,23 +295,7 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                       bool AOptimizeCharacters)
 {
-    TProjectFileTotals totals = MeasureCounts(&AContext.Project(), ATiles);
-    totals.FileBytes = MeasureLiveProjectFileSize(AContext, ATiles, AOptimizeCharacters).Total;
-    const TScreenDocument* active = AContext.ActiveScreen();
-    const TPixelImage* live = AContext.CurrentImage();
-    if (live != nullptr) {
-        // The live picture is the file's top-level picture, and its DLI program goes out with it.
-        TProjectFileTotals picture = MeasureScreenDli(AContext.CurrentDliProgram(), AContext.CurrentDliAutomations());
-        picture.PictureSide = PictureSideOf(*live);
-        TakeLargest(totals, picture);
-    }
-    if (active == nullptr || live == nullptr) return totals;
-    const TProjectFileTotals stored{.ScreenPixels = ScreenFilePixels(*active), .LayoutCells = LayoutCellsOf(*active)};
-    const TProjectFileTotals current =
-        LivePictureTotals(AContext, live->Width(), live->Height(), AContext.CurrentGraphicsMode());
-    totals.ScreenPixels += current.ScreenPixels - stored.ScreenPixels;
-    totals.LayoutCells += current.LayoutCells - stored.LayoutCells;
-    return totals;
+    return JudgeLiveProjectFile(AContext, ATiles, AOptimizeCharacters, false).Totals;
 }
 
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession)
@@ -318,6 +310,12 @@ std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& AN
         const std::int64_t added = AAdded.*row.Total;
         const std::int64_t now = ANow.*row.Total;
         if (added <= 0 || now + added <= row.Value) continue;
+        // A side is no sum: the step makes it that long.
+        if (row.Size)
+            return AppMessageTextFmt("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                                     "%s: limit pliku %s, po kroku %s.",
+                                     {AStep, AppMessageText(row.Label), AppNumberText(row.Value),
+                                      AppNumberText(now + added)});
         return AppMessageTextFmt("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
                                  "%s: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
                                  {AStep, AppMessageText(row.Label), AppNumberText(row.Value),
@@ -331,11 +329,17 @@ std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATot
     for (const TLimitRow& row : LimitRows) {
         const std::int64_t value = ATotals.*row.Total;
         if (value <= row.Value) continue;
-        return AppMessageTextFmt("Projektu nie daloby sie zapisac.\n%s: limit pliku %s, projekt ma %s, o %s za duzo.",
-                                 {AppMessageText(row.Label), AppNumberText(row.Value), AppNumberText(value),
-                                  AppNumberText(value - row.Value)});
+        return AppMessageText("Projektu nie daloby sie zapisac.") + "\n" + ProjectFileLimitText(row.Limit, value);
     }
     return std::nullopt;
+}
+
+std::string ProjectFileLimitText(TProjectFileLimit ALimit, std::int64_t AValue)
+{
+    const TLimitRow& row = RowOf(ALimit);
+    return AppMessageTextFmt("%s: limit pliku %s, projekt ma %s, o %s za duzo.",
+                             {AppMessageText(row.Label), AppNumberText(row.Value), AppNumberText(AValue),
+                              AppNumberText(AValue - row.Value)});
 }
 
 void CheckProjectFileGrowth(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded, std::string_view AStep)

@@ -2,13 +2,14 @@
 // What a project file can hold. The screens section limits its screens, world maps, the pixels of
 // all screens, the cells of all world maps and of the screens' character layouts; the tile section
 // limits its tile sets, maps, the tiles of each set and the cells of all tiles and maps; every
-// picture its sides, every screen its DLI data; and the reader opens no file larger than
-// ProjectFileMaxBytes. The writers refuse a project beyond a limit with the reader's bound, and so
-// that whatever the program lets a person make can be saved, every step that would make a total
-// larger measures the project here and asks CheckProjectFileGrowth before it changes anything.
-// The file's bytes are counted by the writers themselves (their counting mode), so the measure is
-// the file a save writes.
+// picture its sides, its character sets and character screen, every screen its DLI data; every
+// name its bytes; and the reader opens no file larger than ProjectFileMaxBytes. A save refuses a
+// project beyond a limit (ProjectFileVerdict.h), and so that whatever the program lets a person
+// make can be saved, every step that would make a total larger measures the project here and asks
+// CheckProjectFileGrowth before it changes anything. The totals are counted by the writers
+// themselves (their counting mode), so the measure is the file a save writes.
 #include "model/AtariGraphicsModes.h"
+#include "model/CharacterGraphics.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileFormat.h"
 
@@ -21,6 +22,7 @@
 namespace orvik {
 
 class TActiveScreenContext;
+class TCharacterDocument;
 class TDliAutomationCollection;
 class TDliColorProgram;
 class TEditorSession;
@@ -71,6 +73,10 @@ struct TProjectFileTotals {
     // The longest side of a picture: of the longest one the file holds (the live picture and
     // every screen's) when a project is measured; a step on one picture puts that picture's here.
     std::int64_t PictureSide = 0;
+    // The character sets of one picture, and the longest side of its character screen in cells:
+    // of the fullest (longest) one when a project is measured.
+    std::int64_t CharacterSets = 0;
+    std::int64_t CharacterScreenSide = 0;
     // The DLI data of one screen, each of the fullest screen when a project is measured; a step
     // on one screen puts that screen's counts here (0 for what it makes: a new automation has no
     // tracks, a new track no points).
@@ -84,6 +90,8 @@ struct TProjectFileTotals {
     std::int64_t DliTrackPoints = 0;
     // Of all the screen's automations together.
     std::int64_t DliPoints = 0;
+    // The bytes of the longest name the file holds.
+    std::int64_t NameBytes = 0;
     // The bytes of the file as the writer writes it: of the whole file when the live project is
     // measured; of the screens and tile sections for a project alone; a screen's own for one.
     std::int64_t FileBytes = 0;
@@ -94,17 +102,20 @@ struct TProjectFileTotals {
 
 enum class TProjectFileLimit : std::uint8_t {
     pflScreens, pflWorldMaps, pflScreenPixels, pflLayoutCells, pflWorldMapCells,
-    pflTileSets, pflTileMaps, pflTilesInSet, pflTileCells, pflPictureSide, pflDliEntries, pflDliLine,
-    pflDliAutomations, pflDliTracks, pflDliTrackPoints, pflDliPoints, pflFileBytes
+    pflTileSets, pflTileMaps, pflTilesInSet, pflTileCells, pflPictureSide, pflCharacterSets,
+    pflCharacterScreenSide, pflDliEntries, pflDliLine, pflDliAutomations, pflDliTracks, pflDliTrackPoints,
+    pflDliPoints, pflNameBytes, pflFileBytes
 };
+inline constexpr std::size_t ProjectFileLimitCount = 20;
 
-// Every limit, in the order the writers meet them. A seam for the tests that walk every limit.
+// Every limit, in the order of the table.
 std::vector<TProjectFileLimit> AllProjectFileLimits();
 std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit);
-// The total that ALimit holds. A seam for the tests that walk every limit.
+// The total that ALimit holds.
 std::int64_t ProjectFileLimitTotal(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit);
-// The writer's refusal of a total beyond its limit, with the writer's own message; ATileSetId
-// names the set whose tiles are counted.
+std::int64_t& ProjectFileLimitTotal(TProjectFileTotals& ATotals, TProjectFileLimit ALimit);
+// The refusal of a total beyond its limit in the file's own words, as the reader raises it;
+// ATileSetId names the set whose tiles are counted.
 void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId = 0);
 
 // The pixels a screen counts: those of its picture.
@@ -126,22 +137,32 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles);
 // As a save of the live document writes it: the active screen has the live picture, which the
 // save stores into it first, and in a character mode the layout the save captures from it.
-// FileBytes is the whole file (MeasureLiveProjectFileSize); nothing changes.
+// FileBytes is the whole file (JudgeLiveProjectFile); nothing changes.
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                       bool AOptimizeCharacters = true);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
-// pixels and its layout's cells. A step on the live picture grows the project by the difference
-// between the picture it leaves and the picture it found.
+// pixels, its layout's cells and the bytes the picture takes in the file (its pixels and mask at
+// the top and in the screen, and in a character mode its character screen there and its layout;
+// the character sets are taken as they are). A step on the live picture grows the project by the
+// difference between the picture it leaves and the picture it found.
 TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
 // That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
 TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
+// What a step puts in place of the live picture besides its size, when it brings its own: its
+// character sets and its DLI program (null: the live ones stay).
+struct TLivePictureContent {
+    const TCharacterDocument* Characters = nullptr;
+    const TDliColorProgram* DliProgram = nullptr;
+};
 // The refusal of a step named AStep that leaves the session's live picture at AWidth x AHeight in
-// AMode, if any: its growth as above, and its side held against that of the one picture it replaces.
+// AMode, if any: its growth as above with the bytes of the content it brings (written at the top
+// and in the active screen), and its side held against that of the one picture it replaces.
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep);
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
+                                              const TLivePictureContent& AContent = {});
 // The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);
@@ -155,6 +176,8 @@ std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& AN
 // The first limit a measured project passes, naming it and by how much; none when a save writes it
 // and the reader opens it again.
 std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATotals);
+// A total AValue past ALimit: the limit, the total and by how much.
+std::string ProjectFileLimitText(TProjectFileLimit ALimit, std::int64_t AValue);
 
 // Raises Exception with that message.
 void CheckProjectFileGrowth(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded, std::string_view AStep);

@@ -10,12 +10,15 @@
 #include "model/files/FileTextFields.h"
 #include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <span>
 #include <string>
 #include <utility>
@@ -48,37 +51,35 @@ void AddWorldMapCells(std::int64_t& ATotal, std::int64_t ACells)
     CheckProjectFileLimit(TProjectFileLimit::pflWorldMapCells, ATotal);
 }
 
-// What the reader refuses of a screen's size and of the section's running totals, screen by
-// screen in the reader's order.
-void CheckScreen(const TScreenDocument& AScreen, std::int64_t& APixelTotal, std::int64_t& ALayoutCells)
+// What the reader refuses of a screen's picture, and the totals it adds.
+void CheckScreen(TProjectFileChecks& AChecks, const TScreenFileSource& AScreen)
 {
-    const TPixelImage& image = AScreen.Image();
-    const TMaskLayer& mask = AScreen.Mask();
+    const TPixelImage& image = *AScreen.Image;
+    const TMaskLayer& mask = *AScreen.Mask;
     const int w = image.Width();
     const int h = image.Height();
-    if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
-        throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
-    if (mask.Width() != w || mask.Height() != h)
-        throw Exception(AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
-    AddScreenPixels(APixelTotal, image.PixelCount());
-    if (const TCharacterMap* layout = AScreen.CharacterLayout()) {
-        // The reader's limit on all layouts together; a file beyond it could not be opened again.
-        ALayoutCells += layout->CellCount();
-        CheckProjectFileLimit(TProjectFileLimit::pflLayoutCells, ALayoutCells);
-    }
+    const std::string& name = AScreen.Screen->Name();
+    AChecks.Largest(TProjectFileLimit::pflPictureSide, std::max(w, h));
+    AChecks.Add(TProjectFileLimit::pflScreenPixels, image.PixelCount());
+    // The reader's limit on all layouts together; a file beyond it could not be opened again.
+    if (AScreen.HasLayout)
+        AChecks.Add(TProjectFileLimit::pflLayoutCells, std::int64_t{AScreen.LayoutWidth} * AScreen.LayoutHeight);
+    AChecks.Rule(TProjectFileRule::pfrMaskSize, mask.Width() == w && mask.Height() == h,
+                 [&] { return AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {name}); });
 }
 
-void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
+void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProjectFileChecks* AChecks)
 {
     const TScreenDocument& screen = *AScreen.Screen;
     const TPixelImage& image = *AScreen.Image;
     const TMaskLayer& mask = *AScreen.Mask;
     const int w = image.Width();
     const int h = image.Height();
+    if (AChecks != nullptr) CheckScreen(*AChecks, AScreen);
 
     AStream.WriteU32(screen.Id());
-    WriteProjectName(AStream, screen.Name());
-    WriteProjectName(AStream, screen.Description());
+    WriteProjectName(AStream, screen.Name(), AChecks);
+    WriteProjectName(AStream, screen.Description(), AChecks);
     AStream.WriteU16(static_cast<std::uint16_t>(w));
     AStream.WriteU16(static_cast<std::uint16_t>(h));
     AStream.WriteU16(AScreen.TileWidth);
@@ -89,18 +90,18 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
     AStream.WriteBytes(AScreen.PaletteSlots);
     AStream.WriteBytes(image.PixelData());
     WriteProjectMask(AStream, mask);
-    WriteCharacterSection(AStream, AScreen.GraphicsMode, AScreen.CharacterDocument);
-    WriteDliProgramSection(AStream, AScreen.DliProgram);
-    WriteDliAutomationSection(AStream, &screen.DliAutomations());
+    WriteCharacterSection(AStream, AScreen.GraphicsMode, AScreen.CharacterDocument, AChecks);
+    WriteDliProgramSection(AStream, AScreen.DliProgram, AChecks);
+    WriteDliAutomationSection(AStream, &screen.DliAutomations(), AChecks);
     WritePmgSection(AStream, AScreen.PmgDocument);
     WriteScreenGeometry(AStream, AScreen.ScreenGeometry);
     AStream.WriteU8(AScreen.HasLayout ? 1 : 0);
     if (!AScreen.HasLayout) return;
     const std::int64_t cells = std::int64_t{AScreen.LayoutWidth} * AScreen.LayoutHeight;
     AStream.WriteU32(AScreen.LayoutId);
-    WriteProjectName(AStream, AScreen.LayoutName);
+    WriteProjectName(AStream, AScreen.LayoutName, AChecks);
     if (AScreen.LayoutCells != nullptr) {
-        WriteCellGrid(AStream, *AScreen.LayoutCells);
+        WriteCellGrid(AStream, *AScreen.LayoutCells, AChecks);
         return;
     }
     AStream.WriteU16(static_cast<std::uint16_t>(AScreen.LayoutWidth));
@@ -108,9 +109,24 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
     AStream.CountBytes(ProjectCellSize * static_cast<std::size_t>(cells));
 }
 
-// The guides block's entry of one screen.
-void WriteGuidesOf(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
+// The guides of a screen within its canvas; those a save brings into the live picture's bounds
+// are. (No screen has more than the reader's count: the model refuses them.)
+void CheckGuides(TProjectFileChecks& AChecks, const TScreenFileSource& AScreen)
 {
+    const TScreenDocument& screen = *AScreen.Screen;
+    std::optional<std::string> outside;
+    if (AScreen.Image == &screen.Image()) {
+        const TCanvasGuideCollection& guides = screen.Guides();
+        for (int i = 0; i < guides.Count() && !outside; ++i)
+            outside = GuidePositionRefusal(screen, guides.Items(i).Orientation(), guides.Items(i).Position());
+    }
+    AChecks.Rule(TProjectFileRule::pfrGuidePosition, !outside, [&] { return *outside; });
+}
+
+// The guides block's entry of one screen.
+void WriteGuidesOf(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProjectFileChecks* AChecks)
+{
+    if (AChecks != nullptr && AChecks->Judging()) CheckGuides(*AChecks, AScreen);
     AStream.WriteU32(AScreen.Screen->Id());
     if (!AStream.Counting()) {
         WriteScreenGuides(AStream, *AScreen.Screen);
@@ -238,16 +254,23 @@ void ReadWorldMap(TBinaryReader& AStream, TScreenWorldProject& AProject, std::in
 
 // --- guides -------------------------------------------------------------------------------------
 
-void CheckGuidePosition(const TScreenDocument& AScreen, TCanvasGuideOrientation AOrientation, std::int32_t APosition)
+std::optional<std::string> GuidePositionRefusal(const TScreenDocument& AScreen, TCanvasGuideOrientation AOrientation,
+                                                std::int32_t APosition)
 {
     const TAtariScreenGeometry& g = AScreen.ScreenGeometry();
     const bool vertical = AOrientation == TCanvasGuideOrientation::cgoVertical;
     const std::int64_t lower = vertical ? -std::int64_t{g.OverscanLeft} : -std::int64_t{g.OverscanTop};
     const std::int64_t upper = vertical ? std::int64_t{AScreen.Image().Width()} + g.OverscanRight - 1
                                         : std::int64_t{AScreen.Image().Height()} + g.OverscanBottom - 1;
-    if (APosition < lower || APosition > upper)
-        throw Exception(AppMessageTextFmt("Linia pomocnicza ekranu %s ma pozycje %d poza zakresem %d..%d.",
-                                          {AScreen.Name(), APosition, lower, upper}));
+    if (APosition >= lower && APosition <= upper) return std::nullopt;
+    return AppMessageTextFmt("Linia pomocnicza ekranu %s ma pozycje %d poza zakresem %d..%d.",
+                             {AScreen.Name(), APosition, lower, upper});
+}
+
+void CheckGuidePosition(const TScreenDocument& AScreen, TCanvasGuideOrientation AOrientation, std::int32_t APosition)
+{
+    if (const std::optional<std::string> refusal = GuidePositionRefusal(AScreen, AOrientation, APosition))
+        throw Exception(*refusal);
 }
 
 void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
@@ -259,14 +282,10 @@ void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
         AStream.CountBytes(9 * static_cast<std::size_t>(guides.Count()));
         return;
     }
-    if (guides.Count() > MaxCanvasGuides)
-        throw Exception(
-            AppMessageTextFmt("Ekran %s zawiera zbyt wiele linii pomocniczych: %d.", {AScreen.Name(), guides.Count()}));
     AStream.WriteU8(guides.Visible() ? 1 : 0);
     AStream.WriteU16(static_cast<std::uint16_t>(guides.Count()));
     for (int i = 0; i < guides.Count(); ++i) {
         const TCanvasGuide& guide = guides.Items(i);
-        CheckGuidePosition(AScreen, guide.Orientation(), guide.Position());
         AStream.WriteU32(guide.Id());
         AStream.WriteU8(static_cast<std::uint8_t>(guide.Orientation()));
         AStream.WriteI32(guide.Position());
@@ -311,6 +330,69 @@ void SetLayout(TScreenFileSource& ASource, const TCharacterMap& ALayout)
     ASource.LayoutWidth = ALayout.WidthChars();
     ASource.LayoutHeight = ALayout.HeightChars();
     ASource.LayoutCells = &ALayout;
+}
+
+// How large a screen is shown, as a world map holds its screens to one size (the pixel sides of
+// TScreenDocument::OutputSize, of the picture the screen is written with).
+std::pair<std::int64_t, std::int64_t> OutputPixels(const TScreenFileSource& AScreen)
+{
+    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(AScreen.GraphicsMode);
+    return {std::int64_t{GeometryTotalWidth(AScreen.Image->Width(), AScreen.ScreenGeometry)} *
+                (AScreen.ProportionalPixels ? 1 : info.PixelAspectX),
+            std::int64_t{GeometryTotalHeight(AScreen.Image->Height(), AScreen.ScreenGeometry)} * info.PixelAspectY};
+}
+
+// What a project's world maps may hold: screens of the project, of one size a map. The issues
+// of the maps, the first few.
+std::vector<std::string> WorldMapIssues(TProjectFileChecks& AChecks, const TScreenWorldProject& AProject,
+                                        const std::vector<TScreenFileSource>& AScreens)
+{
+    constexpr std::size_t KeptIssues = 8;
+    std::unordered_map<std::uint32_t, const TScreenFileSource*> screens;
+    screens.reserve(AScreens.size());
+    for (const TScreenFileSource& screen : AScreens) screens.emplace(screen.Screen->Id(), &screen);
+    std::vector<std::string> issues;
+    for (int m = 0; m < AProject.MapCount() && issues.size() < KeptIssues; ++m) {
+        const TWorldMap& map = AProject.GetMap(m);
+        std::optional<std::pair<std::int64_t, std::int64_t>> reference;
+        for (const TWorldMapScreen& named : AChecks.MapScreens(map)) {
+            if (issues.size() >= KeptIssues) break;
+            const auto found = screens.find(named.Id);
+            if (found == screens.end()) {
+                issues.push_back(AppMessageTextFmt("Mapa %s: brak ekranu %d w komorce %d,%d.",
+                                                   {map.Name(), named.Id, named.Cell % map.WidthScreens(),
+                                                    named.Cell / map.WidthScreens()}));
+                continue;
+            }
+            const auto size = OutputPixels(*found->second);
+            if (!reference) reference = size;
+            else if (size != *reference)
+                issues.push_back(AppMessageTextFmt("Mapa %s: ekran %s ma niezgodny rozmiar wynikowy.",
+                                                   {map.Name(), found->second->Screen->Name()}));
+        }
+    }
+    return issues;
+}
+
+// What the reader refuses of the section as a whole.
+void CheckProject(TProjectFileChecks& AChecks, const TScreenWorldProject& AProject, std::uint32_t AActiveScreenId,
+                  const std::vector<TScreenFileSource>& AScreens)
+{
+    AChecks.Rule(TProjectFileRule::pfrActiveScreen, AProject.FindScreenById(AActiveScreenId) != nullptr, [&] {
+        return AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId});
+    });
+    const std::vector<std::string> issues = WorldMapIssues(AChecks, AProject, AScreens);
+    AChecks.Rule(TProjectFileRule::pfrWorldMapScreens, issues.empty(), [&] {
+        return AppMessageTextFmt("Nie mozna zapisac projektu ekranow i map: %s", {IssueText(issues)});
+    });
+    // The reader adds screens and world maps under their ids and refuses a repeated one.
+    std::vector<std::uint32_t> ids;
+    ids.reserve(AScreens.size());
+    for (const TScreenFileSource& screen : AScreens) ids.push_back(screen.Screen->Id());
+    AChecks.UniqueIds(ids, AppMessageDefault("Nieprawidlowy lub powtorzony Id ekranu: %d."));
+    ids.clear();
+    for (int i = 0; i < AProject.MapCount(); ++i) ids.push_back(AProject.GetMap(i).Id());
+    AChecks.UniqueIds(ids, AppMessageDefault("Nieprawidlowy lub powtorzony Id mapy: %d."));
 }
 
 } // namespace
@@ -385,18 +467,18 @@ TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext
 std::int64_t ScreenFileBytes(const TScreenFileSource& AScreen)
 {
     TBinaryWriter counter;
-    WriteScreen(counter, AScreen);
-    WriteGuidesOf(counter, AScreen);
+    WriteScreen(counter, AScreen, nullptr);
+    WriteGuidesOf(counter, AScreen, nullptr);
     return static_cast<std::int64_t>(counter.Size());
 }
 
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId)
 {
-    WriteScreensSection(AStream, AProject, AActiveScreenId, nullptr, nullptr);
+    WriteScreensSection(AStream, AProject, AActiveScreenId, nullptr, nullptr, nullptr);
 }
 
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
-                         const TScreenFileSource* AActive, TScreensSectionParts* AParts)
+                         const TScreenFileSource* AActive, TScreensSectionParts* AParts, TProjectFileChecks* AChecks)
 {
     if (AParts != nullptr) *AParts = {};
     if (AProject == nullptr || AProject->ScreenCount() == 0) {
@@ -405,36 +487,21 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     }
     const TScreenWorldProject& project = *AProject;
     const bool counting = AStream.Counting();
-    if (!counting) {
-        if (AActive != nullptr)
-            throw EInvalidOperation(AppMessageText("Ekran z dokumentow na zywo mozna tylko policzyc, nie zapisac."));
-        CheckProjectFileLimit(TProjectFileLimit::pflScreens, project.ScreenCount());
-        CheckProjectFileLimit(TProjectFileLimit::pflWorldMaps, project.MapCount());
-        if (project.FindScreenById(AActiveScreenId) == nullptr)
-            throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
-        std::vector<std::string> issues;
-        if (!project.Validate(&issues))
-            throw Exception(AppMessageTextFmt("Nie mozna zapisac projektu ekranow i map: %s", {IssueText(issues)}));
-        // The reader adds screens and world maps under their ids and refuses a repeated one.
-        std::vector<std::uint32_t> ids;
-        for (int i = 0; i < project.ScreenCount(); ++i) ids.push_back(project.GetScreen(i).Id());
-        CheckUniqueProjectIds(ids, AppMessageDefault("Nieprawidlowy lub powtorzony Id ekranu: %d."));
-        ids.clear();
-        for (int i = 0; i < project.MapCount(); ++i) ids.push_back(project.GetMap(i).Id());
-        CheckUniqueProjectIds(ids, AppMessageDefault("Nieprawidlowy lub powtorzony Id mapy: %d."));
-        // The section's totals before its bytes: a project beyond them is not written in part.
-        std::int64_t pixelTotal = 0;
-        std::int64_t layoutCells = 0;
-        for (int i = 0; i < project.ScreenCount(); ++i) CheckScreen(project.GetScreen(i), pixelTotal, layoutCells);
-        std::int64_t cellTotal = 0;
-        for (int i = 0; i < project.MapCount(); ++i) AddWorldMapCells(cellTotal, project.GetMap(i).CellCount());
-    }
+    if (!counting && AActive != nullptr)
+        throw EInvalidOperation(AppMessageText("Ekran z dokumentow na zywo mozna tylko policzyc, nie zapisac."));
     // Each screen as it is written: the active one may stand in for its screen.
     std::vector<TScreenFileSource> sources;
     sources.reserve(static_cast<std::size_t>(project.ScreenCount()));
     for (int i = 0; i < project.ScreenCount(); ++i) {
         const TScreenDocument& screen = project.GetScreen(i);
         sources.push_back(AActive != nullptr && AActive->Screen == &screen ? *AActive : TScreenFileSource::Of(screen));
+    }
+    if (AChecks != nullptr) {
+        AChecks->Add(TProjectFileLimit::pflScreens, project.ScreenCount());
+        AChecks->Add(TProjectFileLimit::pflWorldMaps, project.MapCount());
+        for (int i = 0; i < project.MapCount(); ++i)
+            AChecks->Add(TProjectFileLimit::pflWorldMapCells, project.GetMap(i).CellCount());
+        if (AChecks->Judging()) CheckProject(*AChecks, project, AActiveScreenId, sources);
     }
     std::vector<std::int64_t> screenBytes(sources.size(), 0);
 
@@ -445,7 +512,7 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::size_t before = AStream.Size();
-        WriteScreen(AStream, sources[i]);
+        WriteScreen(AStream, sources[i], AChecks);
         screenBytes[i] += static_cast<std::int64_t>(AStream.Size() - before);
     }
 
@@ -454,8 +521,8 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     for (int i = 0; i < project.MapCount(); ++i) {
         const TWorldMap& map = project.GetMap(i);
         AStream.WriteU32(map.Id());
-        WriteProjectName(AStream, map.Name());
-        WriteProjectName(AStream, map.Description());
+        WriteProjectName(AStream, map.Name(), AChecks);
+        WriteProjectName(AStream, map.Description(), AChecks);
         AStream.WriteU16(map.WidthScreens());
         AStream.WriteU16(map.HeightScreens());
         if (counting) AStream.CountBytes(4 * map.ScreenIds().size());
@@ -467,7 +534,7 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::size_t before = AStream.Size();
-        WriteGuidesOf(AStream, sources[i]);
+        WriteGuidesOf(AStream, sources[i], AChecks);
         screenBytes[i] += static_cast<std::int64_t>(AStream.Size() - before);
     }
     if (AParts != nullptr) {

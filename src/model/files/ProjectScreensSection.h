@@ -1,9 +1,9 @@
 #pragma once
 // The screens-and-world-maps section of the project file (tag "SWMP"): every screen with all its
 // documents, the world maps and, from model 2, the guide lines of every screen. The writer checks
-// the whole project before the tag; the reader builds a scratch project, checks it completely and
-// only then replaces the target. Its limits are those of ProjectFileLimits.h; a counting writer
-// checks nothing (ProjectFileFormat.h).
+// only into the checks given it (ProjectFileVerdict.h); the reader builds a scratch project,
+// checks it completely and only then replaces the target. Its limits are those of
+// ProjectFileLimits.h.
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/CanvasGuides.h"
@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,7 @@ class TCharacterDocument;
 class TDliColorProgram;
 class TMaskLayer;
 class TPixelImage;
+class TProjectFileChecks;
 class TScreenDocument;
 class TScreenWorldProject;
 
@@ -79,9 +82,11 @@ struct TScreensSectionParts {
 // A null or empty project writes the flag 0 alone.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId);
 // The same with AActive, when given, in place of its screen (a counting writer only: a writing
-// one raises EInvalidOperation), and the bytes of each part in AParts when given.
+// one raises EInvalidOperation), the bytes of each part in AParts and the checks in AChecks, each
+// when given.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
-                         const TScreenFileSource* AActive, TScreensSectionParts* AParts);
+                         const TScreenFileSource* AActive, TScreensSectionParts* AParts,
+                         TProjectFileChecks* AChecks = nullptr);
 // The project read, empty for an absent section; the caller takes it over once the whole file is
 // read. AActiveScreenId is 0 unless a present section was read.
 std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AStream, std::uint32_t& AActiveScreenId,
@@ -92,7 +97,10 @@ std::int64_t ScreenFileBytes(const TScreenFileSource& AScreen);
 // The guide lines of one screen, as the guides block holds them.
 void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen);
 void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen);
-// A guide must lie on the screen's canvas including its overscan.
+// A guide must lie on the screen's canvas including its overscan: the refusal of one that does
+// not, and the same raised.
+std::optional<std::string> GuidePositionRefusal(const TScreenDocument& AScreen, TCanvasGuideOrientation AOrientation,
+                                                std::int32_t APosition);
 void CheckGuidePosition(const TScreenDocument& AScreen, TCanvasGuideOrientation AOrientation, std::int32_t APosition);
 
 } // namespace orvik

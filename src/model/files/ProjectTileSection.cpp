@@ -2,6 +2,7 @@
 
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -17,76 +18,71 @@ namespace {
 
 constexpr std::uint16_t TileModelVersion = 1;
 
-void AddCells(std::int64_t& ATotal, const TCharacterCellGrid& AGrid)
+// What the reader refuses of the section's counts and ids, before any of its bytes.
+void CheckTileProject(TProjectFileChecks& AChecks, const TTileProject& AProject)
 {
-    ATotal += AGrid.CellCount();
-    CheckProjectFileLimit(TProjectFileLimit::pflTileCells, ATotal);
-}
-
-// What the reader refuses of the section's counts, ids and cells, before any of its bytes.
-void CheckTileProject(const TTileProject& AProject)
-{
-    CheckProjectFileLimit(TProjectFileLimit::pflTileSets, AProject.TileSetCount());
-    CheckProjectFileLimit(TProjectFileLimit::pflTileMaps, AProject.MapCount());
+    AChecks.Add(TProjectFileLimit::pflTileSets, AProject.TileSetCount());
+    AChecks.Add(TProjectFileLimit::pflTileMaps, AProject.MapCount());
+    std::int64_t cells = 0;
+    for (int s = 0; s < AProject.TileSetCount(); ++s) {
+        const TTileSet& set = AProject.GetTileSet(s);
+        AChecks.Largest(TProjectFileLimit::pflTilesInSet, set.Count());
+        for (int t = 0; t < set.Count(); ++t) cells += set.GetTile(t).CellCount();
+    }
+    for (int m = 0; m < AProject.MapCount(); ++m) cells += AProject.GetMap(m).CellCount();
+    AChecks.Add(TProjectFileLimit::pflTileCells, cells);
+    if (!AChecks.Judging()) return;
     // The reader adds sets, the tiles of each set and maps through the tile project, which refuses
     // a repeated id.
     std::vector<std::uint32_t> ids;
     for (int s = 0; s < AProject.TileSetCount(); ++s) ids.push_back(AProject.GetTileSet(s).Id());
-    CheckUniqueProjectIds(ids, AppMessageDefault("Powtorzony identyfikator tilesetu: %d."));
-    std::int64_t totalCells = 0;
+    AChecks.UniqueIds(ids, AppMessageDefault("Powtorzony identyfikator tilesetu: %d."));
     for (int s = 0; s < AProject.TileSetCount(); ++s) {
         const TTileSet& set = AProject.GetTileSet(s);
-        CheckProjectFileLimit(TProjectFileLimit::pflTilesInSet, set.Count(), set.Id());
         ids.clear();
-        for (int t = 0; t < set.Count(); ++t) {
-            ids.push_back(set.GetTile(t).Id());
-            AddCells(totalCells, set.GetTile(t));
-        }
-        CheckUniqueProjectIds(ids, AppMessageDefault("Powtorzony identyfikator tilesa: %d."));
+        for (int t = 0; t < set.Count(); ++t) ids.push_back(set.GetTile(t).Id());
+        AChecks.UniqueIds(ids, AppMessageDefault("Powtorzony identyfikator tilesa: %d."));
     }
     ids.clear();
-    for (int m = 0; m < AProject.MapCount(); ++m) {
-        ids.push_back(AProject.GetMap(m).Id());
-        AddCells(totalCells, AProject.GetMap(m));
-    }
-    CheckUniqueProjectIds(ids, AppMessageDefault("Powtorzony identyfikator mapy: %d."));
+    for (int m = 0; m < AProject.MapCount(); ++m) ids.push_back(AProject.GetMap(m).Id());
+    AChecks.UniqueIds(ids, AppMessageDefault("Powtorzony identyfikator mapy: %d."));
 }
 
 } // namespace
 
-void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
+void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject, TProjectFileChecks* AChecks)
 {
     if (ATileProject == nullptr) {
         AStream.WriteU8(0);
         return;
     }
     const TTileProject& project = *ATileProject;
-    if (!AStream.Counting()) CheckTileProject(project);
+    if (AChecks != nullptr) CheckTileProject(*AChecks, project);
 
     AStream.WriteU8(1);
     AStream.WriteString(ProjectTileSectionTag);
     AStream.WriteU16(project.ModelVersion());
-    WriteProjectCell(AStream, project.BackgroundCell());
+    WriteProjectCell(AStream, project.BackgroundCell(), AChecks);
     AStream.WriteU16(static_cast<std::uint16_t>(project.TileSetCount()));
     for (int s = 0; s < project.TileSetCount(); ++s) {
         const TTileSet& set = project.GetTileSet(s);
         AStream.WriteU32(set.Id());
-        WriteProjectName(AStream, set.Name());
+        WriteProjectName(AStream, set.Name(), AChecks);
         AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
         for (int t = 0; t < set.Count(); ++t) {
             const TMapTileDefinition& tile = set.GetTile(t);
             AStream.WriteU32(tile.Id());
-            WriteProjectName(AStream, tile.Name());
-            WriteCellGrid(AStream, tile);
+            WriteProjectName(AStream, tile.Name(), AChecks);
+            WriteCellGrid(AStream, tile, AChecks);
         }
     }
     AStream.WriteU16(static_cast<std::uint16_t>(project.MapCount()));
     for (int m = 0; m < project.MapCount(); ++m) {
         const TCharacterMap& map = project.GetMap(m);
         AStream.WriteU32(map.Id());
-        WriteProjectName(AStream, map.Name());
+        WriteProjectName(AStream, map.Name(), AChecks);
         AStream.WriteU8(static_cast<std::uint8_t>(map.Kind()));
-        WriteCellGrid(AStream, map);
+        WriteCellGrid(AStream, map, AChecks);
     }
 }
 

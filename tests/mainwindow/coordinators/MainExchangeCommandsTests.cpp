@@ -251,9 +251,8 @@ TEST_F(ExchangeCommandsTest, ACharacterFileSetLargerThanAPictureIsRefusedBeforeI
             const std::string message = Format(
                 "Pliki znakowe opisuja ekran %dx%d znakow, czyli obraz %dx%d pikseli.\n"
                 "Krok \"Import plikow znakowych\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
-                "Bok obrazu w pikselach: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
-                {c.Columns, c.Rows, width, height, AppNumberText(2048), AppNumberText(2048 - 320),
-                 AppNumberText(c.Side - 320)});
+                "Bok obrazu w pikselach: limit pliku %s, po kroku %s.",
+                {c.Columns, c.Rows, width, height, AppNumberText(2048), AppNumberText(c.Side)});
             EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportCharacterFile(file.string()); }, message));
             EXPECT_EQ(Session.Image().Width(), 320);
             EXPECT_EQ(Session.Image().Height(), 192);

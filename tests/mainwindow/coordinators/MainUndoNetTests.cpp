@@ -6,6 +6,7 @@
 #include "model/EditorCommandRunner.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
@@ -235,10 +236,10 @@ TEST_F(MainUndoNetFixture, AnExcessFromBeforeIsNotTheStepsFault)
         {"narrower", [this] { Widen(2055); }, ""},
         {"wider", [this] { Widen(Session.Image().Width() + 1); },
          "Krok \"Zmiana\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n" + Side +
-             ", wolne jeszcze 0, krok dodaje 1."},
+             ", po kroku 2\u00a0056."},
         {"another limit", [this] { AddDliLine(2049); },
          "Krok \"Zmiana\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\nLinia DLI: limit pliku "
-         "2\u00a0048, wolne jeszcze 2\u00a0048, krok dodaje 2\u00a0049."},
+         "2\u00a0048, po kroku 2\u00a0049."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -301,6 +302,93 @@ TEST_F(MainUndoNetFixture, TheCheckWaitsForAModalRunInsideTheStep)
     RunLoop();
     EXPECT_EQ(Session.Image().Width(), 8);
     EXPECT_EQ(Boxes.size(), 2u);
+}
+
+// A step whose work runs the event loop (its progress shown) is judged once, after the work: a
+// check that comes while the work goes on finds the step half done and waits.
+TEST_F(MainUndoNetFixture, AStepIsJudgedWhenItsWorkIsOver)
+{
+    PictureStep("Start", [this] { Session.Image().SetPixel(0, 0, 1); });
+    RunLoop();
+    Undo.HoldNet();
+    Undo.PushProjectUndo("Podzial");
+    Session.SetModified(true);
+    // The first progress report runs the loop before the work has changed anything.
+    RunLoop();
+    EXPECT_TRUE(Session.HasOpenUndoSteps());
+    AddMaps(4097);
+    RunLoop();
+    EXPECT_EQ(Project().MapCount(), 4097);
+    EXPECT_TRUE(Boxes.empty());
+    Undo.ReleaseNet();
+    RunLoop();
+    EXPECT_EQ(Project().MapCount(), 0);
+    EXPECT_EQ(Session.UndoManager().Newest()->Description, "Start");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text.substr(0, Boxes[0].Text.find('\n')),
+              "Krok \"Podzial\" zostal cofniety. Projektu nie daloby sie zapisac.");
+
+    // Held twice (work inside work), the step waits for the last release.
+    Boxes.clear();
+    Undo.HoldNet();
+    Undo.HoldNet();
+    PictureStep("Szeroko", [this] { Widen(2049); });
+    Undo.ReleaseNet();
+    RunLoop();
+    EXPECT_EQ(Session.Image().Width(), 2049);
+    Undo.ReleaseNet();
+    RunLoop();
+    EXPECT_EQ(Session.Image().Width(), 8);
+    EXPECT_EQ(Boxes.size(), 1u);
+}
+
+// A step the net cannot take back (its screen cannot be shown again) stays, and the error says
+// that the project cannot be saved, why, and the way back.
+TEST_F(MainUndoNetFixture, AStepThatCannotBeTakenBackIsSaid)
+{
+    const std::uint32_t second = Project().AddScreen("Ekran 2", 8, 4).Id();
+    PictureStep("Szeroko", [this] { Widen(2049); });
+    // Another screen shown in the same handler; the window would not show the first again.
+    ASSERT_TRUE(Session.ActiveScreenContext().ActivateBoundScreen(second));
+    RunLoop();
+    EXPECT_EQ(Project().GetScreen(0).Image().Width(), 2049);
+    EXPECT_FALSE(Session.HasOpenUndoSteps());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
+    EXPECT_EQ(Boxes[0].Text, "Nie mozna bylo cofnac: \"Szeroko\". Projektu nie da sie zapisac, dopoki tego nie "
+                             "cofniesz (Cofnij) albo nie usuniesz lub nie poprawisz tego, co nie miesci sie w pliku:\n" +
+                                 Side + ", projekt ma 2\u00a0049, o 1 za duzo.");
+}
+
+// The net remembers what it found in large grids and world maps from one step to the next: a cell
+// changed in one it judged before is seen all the same, and so is one in its copy that a take-back
+// brought back.
+TEST_F(MainUndoNetFixture, TheNetSeesAChangeInALargeGridOrMapItJudgedBefore)
+{
+    Session.TileProject().AddMap("Las", TCharacterMapKind::cmkMap, 128, 64);
+    Project().AddMap("Swiat", 64, 64).SetScreenId(0, 0, Project().GetScreen(0).Id());
+    PictureStep("Start", [this] { Session.Image().SetPixel(0, 0, 1); });
+    RunLoop();
+    const auto change = [this](const std::string& AStep, const std::function<void()>& AChange) {
+        Boxes.clear();
+        Undo.PushProjectUndo(AStep);
+        AChange();
+        Session.SetModified(true);
+        RunLoop();
+        EXPECT_EQ(Session.UndoManager().Newest()->Description, "Start");
+        return Boxes.size() == 1 ? Boxes[0].Text : std::string();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NE(change("Znak", [this] { Session.TileProject().GetMap(0).SetCell(5, 5, {0, 200, false, 0}); })
+                      .find("\nNiepoprawny indeks znaku w tilesie lub mapie: 200."),
+                  std::string::npos);
+        EXPECT_EQ(Session.TileProject().GetMap(0).GetCell(5, 5).CharacterIndex, 0);
+        EXPECT_NE(change("Ekran", [this] { Project().GetMap(0).SetScreenId(3, 2, 42); })
+                      .find("Mapa Swiat: brak ekranu 42 w komorce 3,2."),
+                  std::string::npos);
+        EXPECT_EQ(Project().GetMap(0).GetScreenId(3, 2), 0u);
+    }
 }
 
 // Undo and redo check the open steps first: a step beyond a limit never reaches the redo stack.

@@ -3,7 +3,8 @@
 // the undo steps given the event loop after each step. After every step the project either saves
 // through the program's own save and opens again with the same totals, or the step was refused and
 // nothing changed: the file saved again is the same to the byte, the history as deep, the modified
-// mark as it was. A failure names the seed and every step taken.
+// mark as it was; a step whose dialog checks it is refused by that check, not taken back by the
+// net. A failure names the seed and every step taken.
 #include "mainwindow/ui/MainFormFixture.h"
 
 #include "canvas/MainCanvasController.h"
@@ -35,6 +36,9 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/MapListWindow.h"
 #include "workspaces/ui/TilePreviewWindow.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "model/files/ProjectDocumentSections.h"
+#include "workspaces/ScreenWorldMigration.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -143,6 +147,9 @@ class TSequence;
 struct TStepKind {
     const char* Name;
     std::function<std::string(TSequence&, TRandom&)> Run;
+    // Its dialog checks the step before it closes: a step it let through that the net takes back
+    // lost what was typed in it.
+    bool CheckedBefore = false;
 };
 
 // The main window driven step after step, each step checked.
@@ -255,6 +262,11 @@ public:
 
         if (!Refusals.empty()) {
             ++RefusedSteps;
+            if (AKind.CheckedBefore)
+                for (const std::string& refusal : Refusals)
+                    if (refusal.find("zostal cofniety.") != std::string::npos ||
+                        refusal.find("zostaly cofniete.") != std::string::npos)
+                        return Fail("its dialog let the step through, and the net took it back: " + refusal);
             for (const std::string& refusal : Refusals) SeenRefusals.push_back(refusal);
             if (Session().UndoManager().Count() != undo || Session().RedoManager().Count() != redo)
                 return Fail(Format("a refused step left the history at %d undo and %d redo steps, not %d and %d",
@@ -461,6 +473,10 @@ std::pair<std::int64_t, std::int64_t> PictureAround(TSequence& ASequence, TRando
     const TProjectFileTotals totals = ASequence.Totals();
     std::int64_t room = -1;
     if (ASequence.Focus == TProjectFileLimit::pflScreenPixels) room = ProjectMaxScreenPixels - totals.ScreenPixels + AHeld;
+    // A pixel takes a byte in the file and more: a picture of as many pixels as the file has bytes
+    // left is too large, a smaller one may fit.
+    if (ASequence.Focus == TProjectFileLimit::pflFileBytes)
+        room = static_cast<std::int64_t>(ProjectFileMaxBytes) - totals.FileBytes + AHeld;
     if (ASequence.Focus == TProjectFileLimit::pflLayoutCells && character)
         room = (ProjectMaxLayoutCells - totals.LayoutCells + AHeldCells) * cellWidth * cellHeight;
     if (room < 0) return Shape(Pick(ARandom, 1, 64) * cellWidth * cellHeight * 8, 64 * cellWidth, cellWidth, cellHeight);
@@ -674,8 +690,18 @@ std::string SplitMap(TSequence& S, TRandom& R)
     TMapListWindow& list = ChooseMap(S, R, chosen);
     TCharacterMap* map = list.SelectedMap();
     if (map == nullptr) return "no map";
-    const std::int64_t width = Pick(R, 1, std::min<int>(map->WidthChars(), ScreenWorldMigrationMaxChars));
-    const std::int64_t height = Pick(R, 1, std::min<int>(map->HeightChars(), ScreenWorldMigrationMaxChars));
+    std::int64_t width = Pick(R, 1, std::min<int>(map->WidthChars(), ScreenWorldMigrationMaxChars));
+    std::int64_t height = Pick(R, 1, std::min<int>(map->HeightChars(), ScreenWorldMigrationMaxChars));
+    if (S.Focus == TProjectFileLimit::pflFileBytes) {
+        // Screens as wide as the map, about as many as the file has room for: each holds the
+        // picture's character sets.
+        const std::int64_t perScreen = CharacterSetsFileBytes(S.Session().CharacterDocument()) + 24 * 48 * 7;
+        const std::int64_t room = static_cast<std::int64_t>(ProjectFileMaxBytes) - S.Totals().FileBytes;
+        const std::int64_t down = std::max<std::int64_t>(1, Around(R, room / perScreen));
+        width = std::min<int>(map->WidthChars(), ScreenWorldMigrationMaxChars);
+        height = std::clamp<std::int64_t>((map->HeightChars() + down - 1) / down, 1,
+                                          ScreenWorldMigrationMaxFragmentPixels / 8);
+    }
     S.Fill = [=](QWidget& AWindow) {
         if (AWindow.objectName() != QLatin1String("ScreenWorldMigrationDialog")) return;
         Type(AWindow, "WidthEdit", width);
@@ -818,6 +844,8 @@ std::string ImportCharacterFiles(TSequence& S, TRandom& R)
     const std::int64_t columns = std::clamp<std::int64_t>(width / CharacterCellWidth(mode), 1, 2048);
     const std::int64_t rows = std::clamp<std::int64_t>(height / 8, 1, 2048);
     int sets = 1;
+    if (S.Focus == TProjectFileLimit::pflCharacterSets)
+        sets = static_cast<int>(std::clamp<std::int64_t>(Around(R, MaxDocumentCharacterSets), 1, MaxDocumentCharacterSets));
     if (S.Focus == TProjectFileLimit::pflFileBytes)
         sets = static_cast<int>(std::clamp<std::int64_t>(
             Around(R, (static_cast<std::int64_t>(ProjectFileMaxBytes) - S.Totals().FileBytes) / 1024), 1, 4096));
@@ -965,6 +993,87 @@ std::string DuplicateEntry(TSequence& S, TRandom&)
     return Format("line %d", {line});
 }
 
+// --- character sets and names ---------------------------------------------------------------------
+
+// The character preview of the live picture, shown as a person shows it (F8).
+QWidget* CharacterPreview(TSequence& S)
+{
+    if (S.Form.CharacterPreviewWindow() == nullptr || !S.Form.CharacterPreviewWindow()->Visible()) {
+        S.Form.activateWindow();
+        S.Form.UiControls().PaintBox->setFocus();
+        QTest::keyClick(S.Form.UiControls().PaintBox, Qt::Key_F8);
+    }
+    TCharacterPreviewWindow* preview = S.Form.CharacterPreviewWindow();
+    return preview != nullptr && preview->Visible() ? preview->Form() : nullptr;
+}
+
+void CharacterMenu(QWidget& APreview, const char* AItem)
+{
+    auto* item = APreview.findChild<QAction*>(QString::fromLatin1(AItem));
+    ASSERT_NE(item, nullptr) << AItem;
+    item->trigger();
+}
+
+std::string NewCharacterSet(TSequence& S, TRandom&)
+{
+    QWidget* preview = CharacterPreview(S);
+    if (preview == nullptr) return "no preview";
+    CharacterMenu(*preview, "CharacterPreviewNewSetMenuItem");
+    return Format("after %d sets", {S.Session().CharacterDocument().CharacterSetCount()});
+}
+
+// Sets of a font file added after the picture's own, as many as the room left for them, about.
+std::string AppendCharacterSets(TSequence& S, TRandom& R)
+{
+    QWidget* preview = CharacterPreview(S);
+    if (preview == nullptr) return "no preview";
+    const int room = MaxDocumentCharacterSets - S.Session().CharacterDocument().CharacterSetCount();
+    const int sets = static_cast<int>(std::clamp<std::int64_t>(Around(R, room), 1, 64));
+    TCharacterDocument font;
+    for (int i = 0; i < sets; ++i) font.AddCharacterSet().SetByte(8, static_cast<std::uint8_t>(i));
+    const fs::path file = S.Folder / "zestawy.fnt";
+    SaveCharacterSetsFile(file, &font);
+    Choose(S, file);
+    CharacterMenu(*preview, "CharacterPreviewLoadSetMenuItem");
+    return Format("%d sets", {sets});
+}
+
+// A name of about the most bytes a name can have, in characters of three bytes each.
+QString NameAround(TRandom& R)
+{
+    const std::int64_t characters = Around(R, static_cast<std::int64_t>(ProjectMaxNameBytes) / 3);
+    return QString(static_cast<int>(characters), QChar(0x20AC));
+}
+
+std::function<void(QWidget&)> NameAnswer(const QString& AName)
+{
+    return [AName](QWidget& AWindow) {
+        auto* query = qobject_cast<QInputDialog*>(&AWindow);
+        ASSERT_NE(query, nullptr) << AWindow.objectName().toStdString();
+        query->setTextValue(AName);
+        query->accept();
+    };
+}
+
+std::string RenameWorldMap(TSequence& S, TRandom& R)
+{
+    const std::uint32_t id = AnyWorldMap(S, R);
+    if (id == 0) return "none";
+    const QString name = NameAround(R);
+    S.Fill = NameAnswer(name);
+    S.Form.ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcRename, id);
+    return Format("#%d to %d bytes", {id, static_cast<std::int64_t>(name.toStdString().size())});
+}
+
+std::string RenameTileSet(TSequence& S, TRandom& R)
+{
+    const std::string chosen = ChooseTile(S, R);
+    const QString name = NameAround(R);
+    S.Fill = NameAnswer(name);
+    S.Form.TileMapFeature().ExecuteTileSetCommand(TTileSetCommand::tscRename);
+    return chosen + Format(" to %d bytes", {static_cast<std::int64_t>(name.toStdString().size())});
+}
+
 const TStepKind NewScreenStep{"new screen", NewScreen};
 const TStepKind DuplicateScreenStep{"duplicate screen", DuplicateScreen};
 const TStepKind DeleteScreenStep{"delete screen", DeleteScreen};
@@ -981,7 +1090,7 @@ const TStepKind ResizeTileStep{"tile size", ResizeTile};
 const TStepKind NewMapStep{"new map", NewMap};
 const TStepKind DuplicateMapStep{"duplicate map", DuplicateMap};
 const TStepKind ResizeMapStep{"map size", ResizeMap};
-const TStepKind SplitStep{"split", SplitMap};
+const TStepKind SplitStep{"split", SplitMap, true};
 const TStepKind UndoStep{"undo", Undo};
 const TStepKind RedoStep{"redo", Redo};
 const TStepKind ReopenStep{"save and open again", Reopen};
@@ -989,16 +1098,20 @@ const TStepKind LoadScreenStep{"load screen", LoadScreen};
 const TStepKind LoadWorldMapStep{"load world map", LoadWorldMap};
 const TStepKind LoadTileSetStep{"load tile set", LoadTileSet};
 const TStepKind LoadMapStep{"load map", LoadMap};
-const TStepKind AtariImportStep{"Atari data import", ImportAtariData};
-const TStepKind PcImportStep{"PC picture import", ImportPcPicture};
+const TStepKind AtariImportStep{"Atari data import", ImportAtariData, true};
+const TStepKind PcImportStep{"PC picture import", ImportPcPicture, true};
 const TStepKind CharacterImportStep{"character files import", ImportCharacterFiles};
 const TStepKind MapEditorStep{"map editor", EnterMapEditor};
 const TStepKind AddGradientStep{"DLI gradient add", AddGradient};
 const TStepKind TableImportStep{"DLI table import", ImportTable};
-const TStepKind CopyGradientStep{"DLI automation copy", CopyGradient};
+const TStepKind CopyGradientStep{"DLI automation copy", CopyGradient, true};
 const TStepKind IntegrateStep{"DLI integrate", IntegrateGradient};
 const TStepKind EntryBarStep{"DLI entry on the rows bar", AddEntryOnBar};
 const TStepKind DuplicateEntryStep{"DLI entry duplicate", DuplicateEntry};
+const TStepKind NewCharacterSetStep{"new character set", NewCharacterSet};
+const TStepKind AppendCharacterSetsStep{"character sets appended", AppendCharacterSets};
+const TStepKind RenameWorldMapStep{"world map renamed", RenameWorldMap};
+const TStepKind RenameTileSetStep{"tile set renamed", RenameTileSet};
 
 // --- the projects near each limit ----------------------------------------------------------------
 
@@ -1209,10 +1322,41 @@ std::vector<TScenario> Scenarios()
          [](TSequence& S) {
              NewPicture(S, agmFiveColorChar);
              FillFileBytes(S, 3000);
+             AddGradients(S.Screens().GetScreen(0).DliAutomations(), 1);
          },
          {NewScreenStep, DuplicateScreenStep, NewTileSetStep, NewWorldMapStep, AddGradientStep, CharacterImportStep,
-          UndoStep, RedoStep},
+          AtariImportStep, PcImportStep, CopyGradientStep, UndoStep, RedoStep},
          "Bajty pliku projektu: limit pliku", {1}, 8},
+        // A character picture of 4,000 sets and a map that its screens split into near 1 GiB, every
+        // screen with the picture's sets.
+        {"SplitWithManySets", L::pflFileBytes,
+         [](TSequence& S) {
+             NewPicture(S, agmFiveColorChar);
+             TCharacterDocument& characters = S.Session().CharacterDocument();
+             while (characters.CharacterSetCount() < 4000)
+                 characters.AddCharacterSet().SetByte(8, static_cast<std::uint8_t>(characters.CharacterSetCount()));
+             S.Tiles().AddMap("Kraina", TCharacterMapKind::cmkMap, 40, 6480);
+         },
+         {SplitStep, SplitStep, NewCharacterSetStep, UndoStep, RedoStep},
+         "Bajty pliku projektu: limit pliku", {1}, 6},
+        {"CharacterSets", L::pflCharacterSets,
+         [](TSequence& S) {
+             NewPicture(S, agmFiveColorChar);
+             TCharacterDocument& characters = S.Session().CharacterDocument();
+             while (characters.CharacterSetCount() < MaxDocumentCharacterSets - 3) characters.AddCharacterSet();
+         },
+         {NewCharacterSetStep, AppendCharacterSetsStep, CharacterImportStep, UndoStep, RedoStep, ReopenStep},
+         // The limit as the steps that add sets and the net name it.
+         "65\u00a0535", {1}, 10},
+        {"NameBytes", L::pflNameBytes,
+         [](TSequence& S) {
+             NewPicture(S, agmFiveColorChar);
+             S.Screens().AddMap("Swiat", 2, 2);
+             S.Tiles().AddTileSet("Zestaw");
+         },
+         {RenameWorldMapStep, RenameTileSetStep, UndoStep, RedoStep, ReopenStep},
+         // The limit as the name fields and the net name it.
+         "65\u00a0535", {1, 2}, 8},
     };
 }
 

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,42 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+}
+
+// The split shows its progress, and the event loop runs while its screens are made: the net under
+// the undo steps judges the step once, after its last screen, never half done (the work's first
+// progress report once found the project unchanged and closed the step).
+TEST_F(MainFormTilesTest, ASplitShowingItsProgressIsJudgedAfterItsLastScreen)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    {
+        auto answer = Answer();
+        Form->TileMapFeature().ToggleMapEditor();
+    }
+    TCharacterMap& map = Project().AddMap("Las", TCharacterMapKind::cmkMap, 400, 240);
+    TScreenWorldProject& screens = Form->Session().ActiveScreenContext().Project();
+    const int screensBefore = screens.ScreenCount();
+    std::optional<bool> openAtTheEnd;
+    const TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            // The closing message comes once the last screen is made.
+            if (box->text().startsWith(QStringLiteral("Dodano"))) openAtTheEnd = Form->Session().HasOpenUndoSteps();
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::YesRole || box->buttonRole(button) == QMessageBox::AcceptRole)
+                    return button->click();
+            return;
+        }
+        AWindow.findChild<QAbstractButton*>(QStringLiteral("PreviewButton"))->click();
+    });
+    Form->TileMapFeature().MapMigrationRequested(&map);
+    ASSERT_EQ(screens.ScreenCount(), screensBefore + 100);
+    ASSERT_TRUE(openAtTheEnd.has_value());
+    EXPECT_TRUE(*openAtTheEnd) << "the step was judged before its work was over";
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    EXPECT_FALSE(Form->Session().HasOpenUndoSteps());
+    EXPECT_EQ(screens.ScreenCount(), screensBefore + 100);
+    EXPECT_EQ(Boxes.back(), "Dodano 100 ekranow oraz mape swiata 10x10.");
 }
 
 // A split refused after Next (by its own rules, or because the project file could not hold the

@@ -1,5 +1,8 @@
 #include "model/files/ProjectFileLimits.h"
 
+#include "model/files/ProjectFileVerdict.h"
+#include "support/ProjectFileTotalsPrinter.h"
+
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
@@ -22,7 +25,17 @@ namespace {
 
 using test::MessageOf;
 
-// What the writers say of a project: "<no error>" when both sections are written.
+// What the writers' checks find in the two sections: their first refusal, or "<no error>".
+std::string Judged(const TScreenWorldProject& AScreens, const TTileProject& ATiles)
+{
+    TProjectFileChecks checks;
+    TBinaryWriter counter;
+    WriteScreensSection(counter, &AScreens, AScreens.GetScreen(0).Id(), nullptr, nullptr, &checks);
+    WriteTileSection(counter, &ATiles, &checks);
+    return ProjectFileVerdictReason(checks.TakeVerdict()).value_or("<no error>");
+}
+
+// Whether the writers write both sections.
 std::string Written(const TScreenWorldProject& AScreens, const TTileProject& ATiles)
 {
     return MessageOf([&] {
@@ -51,15 +64,17 @@ TProjectFileTotals WithoutBytes(TProjectFileTotals ATotals)
     return ATotals;
 }
 
-// The measure is the writers' own: at each limit they write the project and the growth check lets
-// it through as a whole; one more and the writer refuses it with its message, and so does the check.
+// The measure is the writers' own: at each limit they write the project, their checks pass it and
+// the growth check lets it through as a whole; one more and their checks refuse it naming the
+// limit, and so does the growth check.
 TEST(ProjectFileLimits, TheWritersAndTheMeasureAgreeOnEveryLimit)
 {
     struct TCase {
         const char* Name;
         std::function<void(TScreenWorldProject&, TTileProject&)> Fill;
-        std::string Message;
+        std::optional<TProjectFileLimit> Past;
     };
+    using L = TProjectFileLimit;
     const auto screens = [](int ACount, int AWidth, int AHeight) {
         return [=](TScreenWorldProject& p, TTileProject&) {
             for (int i = 0; i < ACount; ++i) p.AddScreen("Ekran", AWidth, AHeight);
@@ -97,38 +112,40 @@ TEST(ProjectFileLimits, TheWritersAndTheMeasureAgreeOnEveryLimit)
         };
     };
     const TCase cases[] = {
-        {"screens at the limit", screens(4096, 1, 1), "<no error>"},
-        {"a screen more", screens(4097, 1, 1), "Projekt zawiera zbyt wiele ekranow: 4097."},
-        {"pixels at the limit", screens(16, 2048, 2048), "<no error>"},
-        {"a pixel more", both(screens(16, 2048, 2048), screens(1, 1, 1)),
-         "Projekt ekranow przekracza limit 67108864 pikseli."},
-        {"layout cells at the limit", both(screens(1, 1, 1), layouts(16, 1024)), "<no error>"},
-        {"a layout cell more", both(layouts(16, 1024), layouts(1, 1)),
-         "Projekt tilesow i map przekracza limit 16777216 komorek."},
-        {"world maps at the limit", both(screens(1, 1, 1), worldMaps(4096, 1, 1)), "<no error>"},
-        {"a world map more", both(screens(1, 1, 1), worldMaps(4097, 1, 1)),
-         "Projekt zawiera zbyt wiele map swiata: 4097."},
-        {"world map cells at the limit", both(screens(1, 1, 1), worldMaps(1, 4096, 4096)), "<no error>"},
+        {"screens at the limit", screens(4096, 1, 1), {}},
+        {"a screen more", screens(4097, 1, 1), L::pflScreens},
+        {"pixels at the limit", screens(16, 2048, 2048), {}},
+        {"a pixel more", both(screens(16, 2048, 2048), screens(1, 1, 1)), L::pflScreenPixels},
+        {"layout cells at the limit", both(screens(1, 1, 1), layouts(16, 1024)), {}},
+        {"a layout cell more", both(layouts(16, 1024), layouts(1, 1)), L::pflLayoutCells},
+        {"world maps at the limit", both(screens(1, 1, 1), worldMaps(4096, 1, 1)), {}},
+        {"a world map more", both(screens(1, 1, 1), worldMaps(4097, 1, 1)), L::pflWorldMaps},
+        {"world map cells at the limit", both(screens(1, 1, 1), worldMaps(1, 4096, 4096)), {}},
         {"a world map cell more", both(screens(1, 1, 1), both(worldMaps(1, 4096, 4096), worldMaps(1, 1, 1))),
-         "Projekt map swiata przekracza limit 16777216 komorek."},
-        {"tile sets at the limit", both(screens(1, 1, 1), tileSets(4096, 0)), "<no error>"},
-        {"a tile set more", both(screens(1, 1, 1), tileSets(4097, 0)), "Projekt zawiera zbyt wiele tilesetow: 4097."},
-        {"tiles of a set at the limit", both(screens(1, 1, 1), tileSets(1, 4096)), "<no error>"},
-        {"a tile more", both(screens(1, 1, 1), tileSets(1, 4097)), "Tileset 1 zawiera zbyt wiele tilesow: 4097."},
-        {"maps at the limit", both(screens(1, 1, 1), maps(4096, 1, 1)), "<no error>"},
-        {"a map more", both(screens(1, 1, 1), maps(4097, 1, 1)), "Projekt zawiera zbyt wiele map: 4097."},
-        {"tile and map cells at the limit", both(screens(1, 1, 1), maps(16, 1024, 1024)), "<no error>"},
-        {"a tile cell more", both(screens(1, 1, 1), both(maps(16, 1024, 1024), tileSets(1, 1))),
-         "Projekt tilesow i map przekracza limit 16777216 komorek."},
+         L::pflWorldMapCells},
+        {"tile sets at the limit", both(screens(1, 1, 1), tileSets(4096, 0)), {}},
+        {"a tile set more", both(screens(1, 1, 1), tileSets(4097, 0)), L::pflTileSets},
+        {"tiles of a set at the limit", both(screens(1, 1, 1), tileSets(1, 4096)), {}},
+        {"a tile more", both(screens(1, 1, 1), tileSets(1, 4097)), L::pflTilesInSet},
+        {"maps at the limit", both(screens(1, 1, 1), maps(4096, 1, 1)), {}},
+        {"a map more", both(screens(1, 1, 1), maps(4097, 1, 1)), L::pflTileMaps},
+        {"tile and map cells at the limit", both(screens(1, 1, 1), maps(16, 1024, 1024)), {}},
+        {"a tile cell more", both(screens(1, 1, 1), both(maps(16, 1024, 1024), tileSets(1, 1))), L::pflTileCells},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScreenWorldProject project;
         TTileProject tiles;
         c.Fill(project, tiles);
-        EXPECT_EQ(Written(project, tiles), c.Message);
-        const bool refused = ProjectFileGrowthRefusal({}, MeasureProjectFile(&project, &tiles), "Krok").has_value();
-        EXPECT_EQ(refused, c.Message != "<no error>");
+        const TProjectFileTotals totals = MeasureProjectFile(&project, &tiles);
+        if (c.Past) {
+            EXPECT_EQ(Judged(project, tiles), ProjectFileLimitText(*c.Past, ProjectFileLimitTotal(totals, *c.Past)));
+        } else {
+            EXPECT_EQ(Judged(project, tiles), "<no error>");
+            EXPECT_EQ(Written(project, tiles), "<no error>");
+        }
+        const bool refused = ProjectFileGrowthRefusal({}, totals, "Krok").has_value();
+        EXPECT_EQ(refused, c.Past.has_value());
     }
 }
 
@@ -218,6 +235,7 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
 
     TProjectFileTotals stored{2, 1, 160 * 192 + 64, 6, 30 + 30, 1, 1, 6 + 16, 1};
     stored.PictureSide = 192;
+    stored.NameBytes = 6;
     stored.FileBytes = SectionBytes(context.Project(), session.TileProject());
     EXPECT_EQ(MeasureProjectFile(&context.Project(), &session.TileProject()), stored);
     // The whole file's bytes are the live save's, held against the file it writes elsewhere.
@@ -226,13 +244,36 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
     live.PictureSide = 320;
     EXPECT_EQ(WithoutBytes(MeasureProjectFile(session)), WithoutBytes(live));
 
+    // The blank picture converted as the save converts it: one set, a screen of 80 x 25 cells.
     session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     live.LayoutCells = 80 * 25 + 30;
+    live.CharacterSets = 1;
+    live.CharacterScreenSide = 80;
     EXPECT_EQ(WithoutBytes(MeasureProjectFile(session)), WithoutBytes(live));
+    // Pixels and mask twice, then the character screen twice (cells and line sets) and the
+    // layout; outside the character modes the layout the screen keeps.
     EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmHiresChar),
-              (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 5 * 2}));
+              (TProjectFileTotals{.ScreenPixels = 40 * 16,
+                                  .LayoutCells = 5 * 2,
+                                  .FileBytes = 2 * (640 + 80) + 2 * (10 + 2 * 2) + 5 * 10}));
     EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmMonoHires),
-              (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 30}));
+              (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 30, .FileBytes = 2 * (640 + 80) + 5 * 30}));
+    // The growth of a step on the live picture is what the file gains, in a bitmap mode and in
+    // characters (where the live sets stay as they are).
+    session.Mask().Resize(320, 200, true);
+    for (const TAtariGraphicsMode mode : {TAtariGraphicsMode::agmMonoHires, TAtariGraphicsMode::agmFiveColorChar}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        session.SetGraphicsMode(mode);
+        const std::int64_t bytes = MeasureProjectFile(session).FileBytes;
+        const TProjectFileTotals growth = LivePictureGrowth(session, 200, 64, mode);
+        session.Image().Resize(200, 64, true);
+        session.Mask().Resize(200, 64, true);
+        if (GetAtariGraphicsModeInfo(mode).CharacterMode) session.CharacterDocument().Screen().Resize(50, 8);
+        EXPECT_EQ(MeasureProjectFile(session).FileBytes - bytes, growth.FileBytes);
+        session.Image().Resize(320, 200, true);
+        session.Mask().Resize(320, 200, true);
+    }
+
     // Id, name, description, size, tile size, mode, registers, proportion, slots, pixels, mask; no
     // characters, no DLI entries nor automations, PMG, geometry; the layout's flag, id, name and
     // cells; the guides' screen id, flag and count.

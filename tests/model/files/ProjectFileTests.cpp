@@ -10,6 +10,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ByteBuilder.h"
+#include "support/ProjectSaveRefusal.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -691,20 +692,20 @@ TEST(ProjectFile, WriterRefusesWhatCouldNotBeReadAndKeepsTheOldFile)
     wide.Image = TPixelImage(2049, 1);
     wide.Mask = TMaskLayer(2049, 1);
     EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, wide.Source(), wide.Settings); }),
-              "Nie mozna zapisac obrazu 2049x1: projekt przyjmuje od 1 do 2048 pikseli na bok.");
+              test::SaveRefusalPastLimit(TProjectFileLimit::pflPictureSide, 2049));
     TProject odd;
     odd.Mask = TMaskLayer(10, 10);
     EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, odd.Source(), odd.Settings); }),
-              "Obraz i maska projektu maja rozne rozmiary.");
+              test::SaveRefusalOfRule("Obraz i maska projektu maja rozne rozmiary."));
     TProject late;
     late.Dli.Add().Line = 3000;
     EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, late.Source(), late.Settings); }),
-              "Linia DLI poza zakresem projektu: 3000.");
+              test::SaveRefusalPastLimit(TProjectFileLimit::pflDliLine, 3000));
     TProject inactive;
     inactive.Screens.AddScreen("A", 8, 8);
     inactive.Settings.ActiveScreenId = 5;
     EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, inactive.Source(), inactive.Settings); }),
-              "Aktywny ekran 5 nie istnieje w projekcie.");
+              test::SaveRefusalOfRule("Aktywny ekran 5 nie istnieje w projekcie."));
 
     EXPECT_EQ(test::ReadFile(file), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

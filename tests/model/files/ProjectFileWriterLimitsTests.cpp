@@ -10,7 +10,10 @@
 #include "model/TileGraphics.h"
 #include "model/files/ByteBuilder.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectFileVerdict.h"
+#include "support/EveryKindProject.h"
 #include "support/ProjectDocuments.h"
+#include "support/ProjectSaveRefusal.h"
 #include "support/ProjectFileTotalsPrinter.h"
 #include "platform/AppText.h"
 #include "platform/TestFolder.h"
@@ -67,6 +70,15 @@ std::string Top(int AWidth = 1, int AHeight = 1, const std::string& ADli = TByte
     TBytes b;
     b.Text("ORV2").U8(21).U16(AWidth).U16(AHeight).U16(8).U16(8).U8(2).Fill(9, 0).U8(0).Fill(4, 0);
     b.Fill(pixels, 0).Fill((pixels + 7) / 8, 0).U8(0).Raw(ADli).U8(0).Fill(9, 0);
+    return b.Str();
+}
+
+// The same picture in hires characters with the character section given.
+std::string TopWithCharacters(const std::string& ASection)
+{
+    TBytes b;
+    b.Text("ORV2").U8(21).U16(1).U16(1).U16(8).U16(8).U8(7).Fill(9, 0).U8(0).Fill(4, 0);
+    b.Fill(1, 0).Fill(1, 0).Raw(ASection).U16(0).U8(0).Fill(9, 0);
     return b.Str();
 }
 
@@ -199,6 +211,16 @@ TReaderRefusal Reading(std::function<std::string()> ABytes)
 
 // --- projects at and past each limit --------------------------------------------------------------
 
+// The screen in hires characters with one set and a screen of one cell.
+TCharacterDocument& HiresCharacters(TScreenDocument& AScreen)
+{
+    AScreen.SetGraphicsMode(agmHiresChar);
+    TCharacterDocument& characters = AScreen.CharacterDocument();
+    characters.AddCharacterSet();
+    characters.Screen().Resize(1, 1);
+    return characters;
+}
+
 TDliAutomation& Gradient(TScreenDocument& AScreen, int AEndLine = 191)
 {
     TDliAutomation& gradient = AScreen.DliAutomations().Add(TDliAutomationKind::dakColorGradient, "A");
@@ -270,6 +292,12 @@ struct TLimitCase {
         Most = AMost;
         return *this;
     }
+    // The model refuses to hold one past the limit: the save's check stands behind it.
+    TLimitCase& ModelRefusesOnePast()
+    {
+        ModelRefuses = true;
+        return *this;
+    }
     TLimitCase& AtTheLimitWritten()
     {
         AtTheLimit = Written;
@@ -286,7 +314,7 @@ struct TLimitCase {
     const char* Name;
     // Fills a project holding AValue of the limit's total.
     TFill Fill;
-    // The writer's refusal one past the limit.
+    // The save's refusal one past the limit, where it says more than the limit and the total.
     TWriterMessage WriterMessage;
     // Bytes one past the limit as a writer without the check would write them, and what the
     // reader says of them.
@@ -301,12 +329,8 @@ struct TLimitCase {
     // The project one past the limit made from the one at it, where filling another would cost a
     // gigabyte more.
     std::function<void(TProject&)> OneMore;
+    bool ModelRefuses = false;
 };
-
-std::function<std::string(const TProject&)> Says(std::string AMessage)
-{
-    return [AMessage = std::move(AMessage)](const TProject&) { return AMessage; };
-}
 
 std::vector<TLimitCase> LimitCases()
 {
@@ -315,7 +339,7 @@ std::vector<TLimitCase> LimitCases()
     return {
         {L::pflScreens, "screens",
          [=](TProject& p, std::int64_t v) { for (int i = 0; i < count(v); ++i) p.Screen(); },
-         Says("Projekt zawiera zbyt wiele ekranow: 4097."),
+         {},
          Reading([] { return Top() + NoTiles + Screens(4097, "", ""); }),
          "Niepoprawna liczba ekranow w projekcie: 4097."},
         {L::pflWorldMaps, "world maps",
@@ -323,7 +347,7 @@ std::vector<TLimitCase> LimitCases()
              p.Screen();
              for (int i = 0; i < count(v); ++i) p.Screens.AddMap("W", 1, 1);
          },
-         Says("Projekt zawiera zbyt wiele map swiata: 4097."),
+         {},
          Reading([] { return Top() + NoTiles + Screens(1, Screen({}), TBytes().U16(4097).Str()); }),
          "Projekt zawiera zbyt wiele map swiata: 4097."},
         TLimitCase{L::pflScreenPixels, "screen pixels",
@@ -331,7 +355,7 @@ std::vector<TLimitCase> LimitCases()
              for (int i = 0; i < 16; ++i) p.Screen(2048, 2048);
              if (v > ProjectMaxScreenPixels) p.Screen();
          },
-         Says("Projekt ekranow przekracza limit 67108864 pikseli."),
+         {},
          Reading([] {
              TBytes b;
              AppendScreensHead(b.Raw(Top()).Raw(NoTiles), 17);
@@ -346,7 +370,7 @@ std::vector<TLimitCase> LimitCases()
              const TCharacterMap cell(1, "U", TCharacterMapKind::cmkAtariScreen, 1, 1, {});
              if (v > ProjectMaxLayoutCells) p.Screen().SetCharacterLayout(&cell);
          },
-         Says("Projekt tilesow i map przekracza limit 16777216 komorek."),
+         {},
          Reading([] {
              TBytes b;
              AppendScreensHead(b.Raw(Top()).Raw(NoTiles), 17);
@@ -360,7 +384,7 @@ std::vector<TLimitCase> LimitCases()
              p.Screens.AddMap("W", 4096, 4096);
              if (v > ProjectMaxWorldMapCells) p.Screens.AddMap("W", 1, 1);
          },
-         Says("Projekt map swiata przekracza limit 16777216 komorek."),
+         {},
          Reading([] {
              TBytes b;
              AppendScreen(AppendScreensHead(b.Raw(Top()).Raw(NoTiles), 1), {}).U16(2);
@@ -369,14 +393,14 @@ std::vector<TLimitCase> LimitCases()
          "Projekt map swiata przekracza limit 16777216 komorek."}.AtTheLimitWritten(),
         {L::pflTileSets, "tile sets",
          [=](TProject& p, std::int64_t v) { for (int i = 0; i < count(v); ++i) p.Tiles.AddTileSet("Z"); },
-         Says("Projekt zawiera zbyt wiele tilesetow: 4097."),
+         {},
          Reading([] { return Top() + Tiles(TBytes().U16(4097).Str()) + NoScreens; }),
          "Projekt zawiera zbyt wiele tilesetow: 4097."},
         {L::pflTileMaps, "maps",
          [=](TProject& p, std::int64_t v) {
              for (int i = 0; i < count(v); ++i) p.Tiles.AddMap("M", TCharacterMapKind::cmkMap, 1, 1);
          },
-         Says("Projekt zawiera zbyt wiele map: 4097."),
+         {},
          Reading([] { return Top() + Tiles(TBytes().U16(0).U16(4097).Str()) + NoScreens; }),
          "Projekt zawiera zbyt wiele map: 4097."},
         {L::pflTilesInSet, "tiles of a set",
@@ -384,7 +408,7 @@ std::vector<TLimitCase> LimitCases()
              TTileSet& set = p.Tiles.AddTileSet("Z");
              for (int i = 0; i < count(v); ++i) set.AddTile("T", 1, 1, {});
          },
-         Says("Tileset 1 zawiera zbyt wiele tilesow: 4097."),
+         {},
          Reading([] { return Top() + Tiles(TBytes().U16(1).U32(1).Raw(Name("Z")).U16(4097).Str()) + NoScreens; }),
          "Tileset 1 zawiera zbyt wiele tilesow: 4097."},
         TLimitCase{L::pflTileCells, "tile and map cells",
@@ -392,7 +416,7 @@ std::vector<TLimitCase> LimitCases()
              for (int i = 0; i < 16; ++i) p.Tiles.AddMap("M", TCharacterMapKind::cmkMap, 1024, 1024);
              if (v > ProjectMaxTileCells) p.Tiles.AddTileSet("Z").AddTile("T", 1, 1, {});
          },
-         Says("Projekt tilesow i map przekracza limit 16777216 komorek."),
+         {},
          Reading([] {
              TBytes b;
              b.Raw(Top()).Raw(Tiles(TBytes().U16(0).U16(17).Str()));
@@ -405,28 +429,54 @@ std::vector<TLimitCase> LimitCases()
              p.Image = TPixelImage(static_cast<int>(v), 1);
              p.Mask = TMaskLayer(static_cast<int>(v), 1);
          },
-         Says("Nie mozna zapisac obrazu 2049x1: projekt przyjmuje od 1 do 2048 pikseli na bok."),
+         {},
          Reading([] { return Top(2049, 1) + NoTiles + NoScreens; }), "Niepoprawny rozmiar obrazu w projekcie: 2049x1."},
         {L::pflPictureSide, "a screen's side", [](TProject& p, std::int64_t v) { p.Screen(1, static_cast<int>(v)); },
-         Says("Niepoprawny rozmiar ekranu Ekran: 1x2049."),
+         {},
          Reading([] { return OneScreen({.Height = 2049}); }), "Niepoprawny rozmiar ekranu: 1x2049."},
+        // A screen of one cell in hires characters, with as many sets: a file of 65,536 sets would
+        // count none, and the reader refuses a picture of characters without a set. The document
+        // holds no more.
+        TLimitCase{L::pflCharacterSets, "character sets of a picture",
+         [=](TProject& p, std::int64_t v) {
+             TCharacterDocument& characters = HiresCharacters(p.Screen(8, 8));
+             for (int i = 1; i < count(v); ++i) characters.AddCharacterSet();
+         },
+         {},
+         Reading([] { return TopWithCharacters(TBytes().U8(1).U16(1).U16(1).U16(0).Str()) + NoTiles + NoScreens; }),
+         "Projekt znakowy nie zawiera zestawow znakow."}.AtTheLimitWritten().ModelRefusesOnePast(),
+        {L::pflCharacterScreenSide, "a character screen's side",
+         [](TProject& p, std::int64_t v) { HiresCharacters(p.Screen(8, 8)).Screen().Resize(static_cast<int>(v), 1); },
+         {},
+         Reading([] { return TopWithCharacters(TBytes().U8(1).U16(2049).U16(1).U16(1).Str()) + NoTiles + NoScreens; }),
+         "Niepoprawny rozmiar ekranu znakowego: 2049x1."},
+        // A name of 65,536 bytes would be written as one of none, its bytes read as what follows.
+        {L::pflNameBytes, "a name's bytes",
+         [](TProject& p, std::int64_t v) { p.Screen().SetName(std::string(static_cast<std::size_t>(v), 'x')); },
+         {},
+         Reading([] {
+             TBytes b;
+             AppendScreensHead(b.Raw(Top()).Raw(NoTiles), 1).U32(1).U16(0).Fill(65536, 'x');
+             return b.Str();
+         }),
+         "Niepoprawny rozmiar ekranu: 30840x30840."},
         {L::pflDliEntries, "DLI entries",
          [=](TProject& p, std::int64_t v) {
              TScreenDocument& screen = p.Screen();
              for (int i = 0; i < count(v); ++i) screen.DliProgram().Add();
          },
-         Says("Projekt zawiera zbyt wiele wpisow DLI: 65536."),
+         {},
          // The count of 16 bits would say none, and the entries would be left over.
          Reading([] { return Top(1, 1, TBytes().U16(0).Fill(65536 * 30, 0).Str()) + NoTiles + NoScreens; }),
          "Plik projektu zawiera 1966080 nadmiarowych bajtow."},
         {L::pflDliLine, "a DLI entry's line",
          [](TProject& p, std::int64_t v) { p.Screen().DliProgram().Add().Line = static_cast<std::uint16_t>(v); },
-         Says("Linia DLI poza zakresem projektu: 2049."),
+         {},
          Reading([] { return Top(1, 1, TBytes().U16(1).U16(2049).Fill(28, 0).Str()) + NoTiles + NoScreens; }),
          "Linia DLI poza zakresem projektu: 2049."},
         {L::pflDliLine, "an automation's end line",
          [](TProject& p, std::int64_t v) { Gradient(p.Screen(), static_cast<int>(v)); },
-         Says("Automatyzacja DLI \"A\" wykracza poza zakres projektu."),
+         {},
          Reading([] { return OneScreenWith(1, Automation(0, 2049, {{}})); }),
          "Niepoprawny zakres automatyzacji DLI: 0-2049."},
         {L::pflDliAutomations, "DLI automations",
@@ -434,7 +484,7 @@ std::vector<TLimitCase> LimitCases()
              TScreenDocument& screen = p.Screen();
              for (int i = 0; i < count(v); ++i) Gradient(screen);
          },
-         Says("Projekt zawiera zbyt wiele automatyzacji DLI: 4097."),
+         {},
          Reading([] { return OneScreenWith(4097, ""); }),
          "Projekt zawiera zbyt wiele automatyzacji DLI: 4097."},
         // A track per target: an automation has no more than a path has targets. More come only
@@ -453,7 +503,7 @@ std::vector<TLimitCase> LimitCases()
                  if (t + 1 < count(v)) track.SetTarget(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLPM0));
              }
          },
-         Says("Automatyzacja DLI \"A\" zawiera zbyt wiele sciezek: 65."),
+         {},
          Reading([] {
              return OneScreenWith(1, Automation(1, 2048, std::vector<TTrackBytes>(65)));
          }),
@@ -462,7 +512,7 @@ std::vector<TLimitCase> LimitCases()
         // the automation's end.
         TLimitCase{L::pflDliTrackPoints, "points of a track",
          [](TProject& p, std::int64_t v) { Paths(p.Screen(), {static_cast<int>(v)}); },
-         Says("Sciezka automatyzacji DLI \"A\" zawiera zbyt wiele punktow: 4097."),
+         {},
          Reading([] {
              return OneScreenWith(1, Automation(1, 2048, {{.Kind = 1, .Points = 4097}}));
          }),
@@ -474,7 +524,7 @@ std::vector<TLimitCase> LimitCases()
              if (v % 256 != 0) points.push_back(static_cast<int>(v % 256));
              Paths(p.Screen(), points);
          },
-         Says("Projekt zawiera zbyt wiele punktow automatyzacji DLI."),
+         {},
          Reading([] {
              std::vector<TTrackBytes> tracks;
              for (int r = 0; r < 18; ++r) {
@@ -493,9 +543,9 @@ std::vector<TLimitCase> LimitCases()
         TLimitCase{L::pflFileBytes, "the file's bytes", FillFileBytes,
          [](const TProject& p) {
              const std::int64_t screen = MeasureScreenFile(p.Screens.GetScreen(0)).FileBytes;
-             return "Plik projektu mialby " + AppNumberText(std::int64_t{1073741825}) +
-                    " bajtow, a program otwiera pliki do " + AppNumberText(std::int64_t{1073741824}) +
-                    " bajtow.\nNajwiecej zajmuje ekran \"Ekran\": " + AppNumberText(screen) + " bajtow.";
+             return test::SaveRefusalPastLimit(TProjectFileLimit::pflFileBytes, 1073741825,
+                                               "\nNajwiecej zajmuje ekran \"Ekran\": " + AppNumberText(screen) +
+                                                   " bajtow.");
          },
          // A file of that size, no more on the disk than its name: the reader refuses its size.
          [](const TTestFolder& folder) {
@@ -535,7 +585,7 @@ TEST(ProjectFileWriterLimits, EachLimitHoldsAtItAndIsRefusedOnePastIt)
             ASSERT_TRUE(excess.has_value());
             EXPECT_NE(excess->find(", o 1 za duzo."), std::string::npos) << *excess;
             EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, APast.Source(), APast.Settings); }),
-                      c.WriterMessage(APast));
+                      c.WriterMessage ? c.WriterMessage(APast) : test::SaveRefusalPastLimit(c.Limit, limit + 1));
             EXPECT_EQ(test::ReadFile(file), old);
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
         };
@@ -560,7 +610,10 @@ TEST(ProjectFileWriterLimits, EachLimitHoldsAtItAndIsRefusedOnePastIt)
                 refusedOnePast(at);
             }
         }
-        if (!c.OneMore) {
+        if (c.ModelRefuses) {
+            TProject past;
+            EXPECT_THROW(c.Fill(past, limit + 1), Exception);
+        } else if (!c.OneMore) {
             TProject past;
             c.Fill(past, limit + 1);
             refusedOnePast(past);
@@ -570,32 +623,84 @@ TEST(ProjectFileWriterLimits, EachLimitHoldsAtItAndIsRefusedOnePastIt)
     }
 }
 
-// A limit of the reader with no case above, and so no writer check shown, fails here.
-TEST(ProjectFileWriterLimits, EveryReaderLimitHasItsWriterCheck)
+// A project holding something of every kind, the top picture in characters with a DLI entry.
+void FillEveryKind(TProject& p)
 {
+    const TScreenDocument& screen = test::FillEveryKind(p.Screens, p.Tiles);
+    p.Settings.ActiveScreenId = screen.Id();
+    p.Settings.GraphicsMode = agmHiresChar;
+    p.Characters.AddCharacterSet();
+    p.Characters.Screen().Resize(1, 1);
+    p.Dli.Add().Line = 0;
+}
+
+// Every limit the writers hold (found by judging a project of every kind, not by walking the
+// table) has its case above: a check added to a writer fails here until it is shown.
+TEST(ProjectFileWriterLimits, EveryLimitTheWritersHoldHasItsCase)
+{
+    TProject project;
+    FillEveryKind(project);
+    const TProjectFileVerdict verdict = JudgeProjectFile(project.Source(), project.Settings);
+    EXPECT_FALSE(verdict.Refuses()) << ProjectFileVerdictReason(verdict).value_or("");
     const std::vector<TLimitCase> cases = LimitCases();
-    for (const TProjectFileLimit limit : AllProjectFileLimits()) {
+    // The project reaches every check: none of them is left out of the search.
+    EXPECT_EQ(verdict.HeldLimits.count(), ProjectFileLimitCount);
+    for (std::size_t i = 0; i < verdict.HeldLimits.size(); ++i) {
+        if (!verdict.HeldLimits.test(i)) continue;
+        const auto limit = static_cast<TProjectFileLimit>(i);
         EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [limit](const TLimitCase& c) { return c.Limit == limit; }))
-            << "no case for limit " << static_cast<int>(limit);
+            << "no case for limit " << i;
     }
 }
 
-// The reader's other rules on repeated ids and targets: the model's objects can take another's id
-// or target, and the writer refuses such a project in the reader's own words.
-TEST(ProjectFileWriterLimits, RepeatedIdsAndTargetsAreRefusedBothWays)
+// The rules of the reader without a total: the model's objects can take another's id or target, a
+// cell any value, a line any set, an automation any point; the save refuses such a project in the
+// reader's own words (where the reader has words for it).
+struct TRuleCase {
+    const char* Name;
+    TProjectFileRule Rule;
+    std::function<void(TProject&)> Break;
+    std::string Message;
+    // Bytes a writer without the rule would write, and what the reader says of them.
+    std::function<std::string()> Bytes = {};
+    std::string ReaderMessage = {};
+};
+
+std::vector<TRuleCase> RuleCases()
 {
+    using R = TProjectFileRule;
     const auto set = [](std::uint32_t AId, const std::string& ATiles) {
         return TBytes().U32(AId).Raw(Name("Z")).Raw(ATiles).Str();
     };
     const auto tile = [](std::uint32_t AId) { return TBytes().U32(AId).Raw(Name("T")).Raw(Grid(1, 1)).Str(); };
     const auto map = [](std::uint32_t AId) { return TBytes().U32(AId).Raw(Name("M")).U8(1).Raw(Grid(1, 1)).Str(); };
-    const struct {
-        const char* Name;
-        std::function<void(TProject&)> Repeat;
-        std::string Message;
-        std::function<std::string()> Bytes;
-    } cases[] = {
-        {"screen",
+    return {
+        {"a mask of another size", R::pfrMaskSize, [](TProject& p) { p.Mask = TMaskLayer(10, 10); },
+         "Obraz i maska projektu maja rozne rozmiary."},
+        {"a screen's mask of another size", R::pfrMaskSize, [](TProject& p) { p.Screen(4, 4).Mask().Resize(2, 2, true); },
+         "Obraz i maska ekranu Ekran maja rozne rozmiary."},
+        {"a line of a set the picture has not", R::pfrLineCharacterSet,
+         [](TProject& p) { HiresCharacters(p.Screen(8, 8)).Screen().SetLineCharacterSet(0, 3); },
+         "Linia znakowa 0 wskazuje nieistniejacy zestaw znakow 3."},
+        {"a character past 127", R::pfrCell,
+         [](TProject& p) { p.Tiles.AddTileSet("Z").AddTile("T", 1, 1, {}).SetCell(0, 0, {0, 200, false, 0}); },
+         "Niepoprawny indeks znaku w tilesie lub mapie: 200.",
+         [] {
+             return Top() + Tiles(TBytes().U16(0).U16(1).U32(1).Raw(Name("M")).U8(1).U16(1).U16(1).U16(0).U8(200)
+                                      .U8(0).U8(0).Str()) +
+                    NoScreens;
+         },
+         "Niepoprawny indeks znaku w tilesie lub mapie: 200."},
+        {"a layout cell of unknown flags", R::pfrCell,
+         [](TProject& p) {
+             TCharacterMap layout(1, "U", TCharacterMapKind::cmkAtariScreen, 2, 1, {});
+             layout.SetCell(1, 0, {0, 1, false, 2});
+             p.Screen().SetCharacterLayout(&layout);
+         },
+         "Nieobslugiwane flagi komorki tilesa lub mapy: 2."},
+        {"a background cell of unknown flags", R::pfrCell, [](TProject& p) { p.Tiles.SetBackgroundCell({0, 0, false, 5}); },
+         "Nieobslugiwane flagi komorki tilesa lub mapy: 5."},
+        {"a repeated screen", R::pfrRepeatedId,
          [](TProject& p) {
              p.Screen();
              p.Screens.AddScreen("B", 1, 1).Assign(&p.Screens.GetScreen(0));
@@ -604,8 +709,9 @@ TEST(ProjectFileWriterLimits, RepeatedIdsAndTargetsAreRefusedBothWays)
          [] {
              const std::string rest = TBytes().U16(0).U16(2).U32(1).U8(0).U16(0).U32(1).U8(0).U16(0).Str();
              return Top() + NoTiles + Screens(2, Screen({}) + Screen({}), rest);
-         }},
-        {"world map",
+         },
+         "Nieprawidlowy lub powtorzony Id ekranu: 1."},
+        {"a repeated world map", R::pfrRepeatedId,
          [](TProject& p) {
              p.Screen();
              TWorldMap& first = p.Screens.AddMap("W", 1, 1);
@@ -615,8 +721,9 @@ TEST(ProjectFileWriterLimits, RepeatedIdsAndTargetsAreRefusedBothWays)
          [] {
              return Top() + NoTiles +
                     Screens(1, Screen({}), TBytes().U16(2).Raw(WorldMap(1, 1, 1)).Raw(WorldMap(1, 1, 1)).Str());
-         }},
-        {"tile set",
+         },
+         "Nieprawidlowy lub powtorzony Id mapy: 1."},
+        {"a repeated tile set", R::pfrRepeatedId,
          [](TProject& p) {
              TTileSet& first = p.Tiles.AddTileSet("Z");
              p.Tiles.AddTileSet("Z").Assign(&first);
@@ -625,8 +732,9 @@ TEST(ProjectFileWriterLimits, RepeatedIdsAndTargetsAreRefusedBothWays)
          [=] {
              const std::string none = TBytes().U16(0).Str();
              return Top() + Tiles(TBytes().U16(2).Raw(set(1, none)).Raw(set(1, none)).U16(0).Str()) + NoScreens;
-         }},
-        {"tile",
+         },
+         "Powtorzony identyfikator tilesetu: 1."},
+        {"a repeated tile", R::pfrRepeatedId,
          [](TProject& p) {
              TTileSet& set = p.Tiles.AddTileSet("Z");
              TMapTileDefinition& first = set.AddTile("T", 1, 1, {});
@@ -636,29 +744,101 @@ TEST(ProjectFileWriterLimits, RepeatedIdsAndTargetsAreRefusedBothWays)
          [=] {
              const std::string tiles = TBytes().U16(2).Raw(tile(1)).Raw(tile(1)).Str();
              return Top() + Tiles(TBytes().U16(1).Raw(set(1, tiles)).U16(0).Str()) + NoScreens;
-         }},
-        {"map",
+         },
+         "Powtorzony identyfikator tilesa: 1."},
+        {"a repeated map", R::pfrRepeatedId,
          [](TProject& p) {
              TCharacterMap& first = p.Tiles.AddMap("M", TCharacterMapKind::cmkMap, 1, 1);
              p.Tiles.AddMap("M", TCharacterMapKind::cmkMap, 1, 1).Assign(&first);
          },
          "Powtorzony identyfikator mapy: 1.",
-         [=] { return Top() + Tiles(TBytes().U16(0).U16(2).Raw(map(1)).Raw(map(1)).Str()) + NoScreens; }},
-        {"automation target",
+         [=] { return Top() + Tiles(TBytes().U16(0).U16(2).Raw(map(1)).Raw(map(1)).Str()) + NoScreens; },
+         "Powtorzony identyfikator mapy: 1."},
+        {"an automation without a track", R::pfrAutomation,
+         [](TProject& p) { p.Screen().DliAutomations().Add(TDliAutomationKind::dakColorGradient, "A"); },
+         "Nie mozna zapisac automatyzacji DLI \"A\": Automatyzacja nie zawiera zadnej sciezki rejestru.",
+         [] { return OneScreenWith(1, Automation(0, 191, {})); }, "Niepoprawna liczba sciezek automatyzacji DLI: 0."},
+        {"a repeated automation target", R::pfrAutomationTarget,
          [](TProject& p) {
              TDliAutomation& gradient = Gradient(p.Screen());
              gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLPF0)).AddPoint(5, 1);
              gradient.GetTrack(1).SetTarget(gradient.GetTrack(0).Target());
          },
          "Automatyzacja DLI \"A\" zawiera powtorzony cel.",
-         [] { return OneScreenWith(1, Automation(0, 191, {{}, {}})); }},
+         [] { return OneScreenWith(1, Automation(0, 191, {{}, {}})); }, "Automatyzacja DLI \"A\" zawiera powtorzony cel."},
+        {"a key point past its automation", R::pfrAutomationPoint,
+         [](TProject& p) { Gradient(p.Screen(), 100).GetTrack(0).AddPoint(150, 1); },
+         "Punkt automatyzacji DLI \"A\" jest poza jej zakresem.",
+         [] { return OneScreenWith(1, Automation(0, 0, {{.Points = 2}})); },
+         "Punkt automatyzacji DLI jest poza zakresem 0-0."},
+        {"a guide outside its screen", R::pfrGuidePosition,
+         [](TProject& p) {
+             TScreenDocument& screen = p.Screen(8, 8);
+             screen.Guides().Add(TCanvasGuideOrientation::cgoHorizontal, 6);
+             screen.Image().Resize(4, 4, true);
+             screen.Mask().Resize(4, 4, true);
+         },
+         "Linia pomocnicza ekranu Ekran ma pozycje 6 poza zakresem 0..3."},
+        {"the active screen missing", R::pfrActiveScreen,
+         [](TProject& p) {
+             p.Screen();
+             p.Settings.ActiveScreenId = 5;
+         },
+         "Aktywny ekran 5 nie istnieje w projekcie.",
+         [] {
+             TBytes b;
+             AppendScreen(b.Raw(Top()).Raw(NoTiles).U8(1).Text("SWMP").U16(2).U32(5).U16(1), {});
+             return b.Raw(OneScreenRest).Str();
+         },
+         "Aktywny ekran 5 nie istnieje w projekcie."},
+        {"a world map cell of no screen", R::pfrWorldMapScreens,
+         [](TProject& p) {
+             p.Screen();
+             p.Screens.AddMap("W", 1, 1).SetScreenId(0, 0, 42);
+         },
+         "Nie mozna zapisac projektu ekranow i map: Mapa W: brak ekranu 42 w komorce 0,0."},
+        {"screens of two sizes on a world map", R::pfrWorldMapScreens,
+         [](TProject& p) {
+             TWorldMap& map = p.Screens.AddMap("W", 2, 1);
+             map.SetScreenId(0, 0, p.Screen(8, 8).Id());
+             map.SetScreenId(1, 0, p.Screen(8, 8).Id());
+             p.Screens.GetScreen(1).Image().Resize(16, 8, true);
+             p.Screens.GetScreen(1).Mask().Resize(16, 8, true);
+         },
+         "Nie mozna zapisac projektu ekranow i map: Mapa W: ekran Ekran ma niezgodny rozmiar wynikowy."},
     };
-    for (const auto& c : cases) {
+}
+
+// Each rule broken alone: the save refuses the project with the rule's reason and the way back,
+// and counts it once; the reader refuses its bytes in the same words.
+TEST(ProjectFileWriterLimits, EachRuleIsRefusedByTheSave)
+{
+    for (const TRuleCase& c : RuleCases()) {
         SCOPED_TRACE(c.Name);
         TProject project;
-        c.Repeat(project);
-        EXPECT_EQ(MessageOf([&] { BuildProjectFile(project.Source(), project.Settings); }), c.Message);
-        EXPECT_EQ(Reading(c.Bytes)(TTestFolder()), c.Message);
+        c.Break(project);
+        const TProjectFileVerdict verdict = JudgeProjectFile(project.Source(), project.Settings);
+        EXPECT_EQ(verdict.BrokenCount(c.Rule), 1);
+        EXPECT_EQ(MessageOf([&] { BuildProjectFile(project.Source(), project.Settings); }),
+                  test::SaveRefusalOfRule(c.Message));
+        if (c.Bytes) EXPECT_EQ(Reading(c.Bytes)(TTestFolder()), c.ReaderMessage);
+    }
+}
+
+// Every rule the writers apply to a project of every kind has its case above.
+TEST(ProjectFileWriterLimits, EveryRuleTheWritersApplyHasItsCase)
+{
+    TProject project;
+    FillEveryKind(project);
+    const TProjectFileVerdict verdict = JudgeProjectFile(project.Source(), project.Settings);
+    EXPECT_TRUE(verdict.Broken.empty());
+    const std::vector<TRuleCase> cases = RuleCases();
+    EXPECT_EQ(verdict.AppliedRules.count(), ProjectFileRuleCount);
+    for (std::size_t i = 0; i < verdict.AppliedRules.size(); ++i) {
+        if (!verdict.AppliedRules.test(i)) continue;
+        const auto rule = static_cast<TProjectFileRule>(i);
+        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [rule](const TRuleCase& c) { return c.Rule == rule; }))
+            << "no case for rule " << i;
     }
 }
 
@@ -666,7 +846,11 @@ TEST(ProjectFileWriterLimits, RepeatedIdsAndTargetsAreRefusedBothWays)
 // range or refuses it.
 TEST(ProjectFileWriterLimits, TheModelHoldsNothingElseTheReaderRefuses)
 {
-    // Guides: one per place, their ids never 0 nor repeated.
+    // Pictures of a pixel at least.
+    EXPECT_THROW(TPixelImage(0, 1), Exception);
+    EXPECT_THROW(TPixelImage(1, 0), Exception);
+
+    // Guides: one per place, their ids never 0 nor repeated, no more than the reader reads.
     TCanvasGuideCollection guides;
     const std::uint32_t first = guides.Add(cgoVertical, 5).Id();
     guides.Add(cgoVertical, 5);
@@ -678,6 +862,9 @@ TEST(ProjectFileWriterLimits, TheModelHoldsNothingElseTheReaderRefuses)
     EXPECT_FALSE(guides.NormalizeToBounds(0, 10, 0, 10));
     EXPECT_TRUE(guides.NormalizeToBounds(0, 4, 0, 4));
     EXPECT_EQ(guides.Count(), 1);
+    TCanvasGuideCollection full;
+    for (int i = 0; i < MaxCanvasGuides; ++i) full.Add(cgoVertical, i);
+    EXPECT_THROW(full.Add(cgoVertical, MaxCanvasGuides), Exception);
 
     // Key points: one per line, in order of their lines.
     TDliAutomationTrack track(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));

@@ -10,6 +10,7 @@
 #include "model/files/ByteBuilder.h"
 #include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,15 @@ std::string Section(const TScreenWorldProject* project, std::uint32_t activeId)
     TBinaryWriter writer(bytes);
     WriteScreensSection(writer, project, activeId);
     return AsString(bytes);
+}
+
+// What the writer's checks refuse of the section: their first reason, or "<no error>".
+std::string Judged(const TScreenWorldProject* project, std::uint32_t activeId)
+{
+    TProjectFileChecks checks;
+    TBinaryWriter counter;
+    WriteScreensSection(counter, project, activeId, nullptr, nullptr, &checks);
+    return ProjectFileVerdictReason(checks.TakeVerdict()).value_or("<no error>");
 }
 
 std::unique_ptr<TScreenWorldProject> Read(const std::string& bytes, std::uint32_t& activeId, int version = 21)
@@ -204,12 +214,12 @@ TEST(ProjectScreensSection, WriterChecksTheProjectFirst)
     TScreenDocument& screen = project.AddScreen("E", 8, 8);
     TWorldMap& map = project.AddMap("M", 1, 1);
     map.SetScreenId(0, 0, 42);
-    EXPECT_EQ(MessageOf([&] { Section(&project, 1); }),
-              "Nie mozna zapisac projektu ekranow i map: Mapa M: brak ekranu 42 w komorce 0,0.");
+    EXPECT_EQ(Judged(&project, 1), "Nie mozna zapisac projektu ekranow i map: Mapa M: brak ekranu 42 w komorce 0,0.");
     map.SetScreenId(0, 0, 0);
-    EXPECT_EQ(MessageOf([&] { Section(&project, 2); }), "Aktywny ekran 2 nie istnieje w projekcie.");
+    EXPECT_EQ(Judged(&project, 1), "<no error>");
+    EXPECT_EQ(Judged(&project, 2), "Aktywny ekran 2 nie istnieje w projekcie.");
     screen.DliAutomations().Add(TDliAutomationKind::dakPmgPath, "p");
-    EXPECT_EQ(MessageOf([&] { Section(&project, 1); }),
+    EXPECT_EQ(Judged(&project, 1),
               "Nie mozna zapisac automatyzacji DLI \"p\": Automatyzacja nie zawiera zadnej sciezki rejestru.");
 }
 

@@ -1,5 +1,6 @@
 #include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "model/files/ProjectTileSection.h"
 
 #include "model/CharacterGraphics.h"
@@ -30,6 +31,15 @@ std::string Written(const std::function<void(TBinaryWriter&)>& write)
     TBinaryWriter writer(bytes);
     write(writer);
     return test::AsString(bytes);
+}
+
+// What the writer's checks find as it counts: their first reason, or "<no error>".
+std::string Judged(const std::function<void(TBinaryWriter&, TProjectFileChecks*)>& write)
+{
+    TProjectFileChecks checks;
+    TBinaryWriter counter;
+    write(counter, &checks);
+    return ProjectFileVerdictReason(checks.TakeVerdict()).value_or("<no error>");
 }
 
 // Runs a section reader over the bytes and checks that it used every one of them.
@@ -135,12 +145,12 @@ TEST(ProjectCharacterSection, ErrorsLeaveTheDocumentAlone)
 
     TCharacterDocument bad;
     OneSetDocument(bad);
+    const auto judged = [&] { return Judged([&](auto& w, auto* c) { WriteCharacterSection(w, agmHiresChar, &bad, c); }); };
+    EXPECT_EQ(judged(), "<no error>");
     bad.Screen().SetLineCharacterSet(0, 4);
-    EXPECT_EQ(MessageOf([&] { Written([&](auto& w) { WriteCharacterSection(w, agmHiresChar, &bad); }); }),
-              "Linia znakowa 0 wskazuje nieistniejacy zestaw znakow 4.");
+    EXPECT_EQ(judged(), "Linia znakowa 0 wskazuje nieistniejacy zestaw znakow 4.");
     bad.Screen().Resize(2049, 1);
-    EXPECT_EQ(MessageOf([&] { Written([&](auto& w) { WriteCharacterSection(w, agmHiresChar, &bad); }); }),
-              "Ekran znakowy jest za duzy do zapisania w projekcie.");
+    EXPECT_EQ(judged(), ProjectFileLimitText(TProjectFileLimit::pflCharacterScreenSide, 2049));
 }
 
 // --- DLI program --------------------------------------------------------------------------------
@@ -183,9 +193,11 @@ TEST(ProjectDliSection, EntriesHaveTheirVersionedLayout)
 TEST(ProjectDliSection, LinesAbove2048AreRefusedBothWays)
 {
     TDliColorProgram program;
+    program.Add().Line = 2048;
+    const auto judged = [&] { return Judged([&](auto& w, auto* c) { WriteDliProgramSection(w, &program, c); }); };
+    EXPECT_EQ(judged(), "<no error>");
     program.Add().Line = 2049;
-    EXPECT_EQ(MessageOf([&] { Written([&](auto& w) { WriteDliProgramSection(w, &program); }); }),
-              "Linia DLI poza zakresem projektu: 2049.");
+    EXPECT_EQ(judged(), ProjectFileLimitText(TProjectFileLimit::pflDliLine, 2049));
     TDliColorProgram read;
     read.Add().Line = 1;
     const std::string bytes = TBytes().U16(1).U16(2049).U8(1).U16(0).Fill(9, 0).Str();
@@ -298,13 +310,17 @@ TEST(ProjectAutomationSection, WriterRefusesWhatTheReaderWouldNot)
 {
     TDliAutomationCollection c;
     TDliAutomation& a = c.Add(TDliAutomationKind::dakColorGradient, "A");
-    const auto message = [&] { return MessageOf([&] { Written([&](auto& w) { WriteDliAutomationSection(w, &c); }); }); };
+    const auto message = [&] { return Judged([&](auto& w, auto* checks) { WriteDliAutomationSection(w, &c, checks); }); };
     EXPECT_EQ(message(), "Nie mozna zapisac automatyzacji DLI \"A\": Automatyzacja nie zawiera zadnej sciezki rejestru.");
     a.AddTrack(TDliAutomationTarget::ForColor(acrCOLBK)).AddPoint(5, 1);
+    EXPECT_EQ(message(), "<no error>");
     a.SetEndLine(2049);
-    EXPECT_EQ(message(), "Automatyzacja DLI \"A\" wykracza poza zakres projektu.");
+    EXPECT_EQ(message(), ProjectFileLimitText(TProjectFileLimit::pflDliLine, 2049));
     a.SetEndLine(100);
     a.GetTrack(0).AddPoint(150, 1);
+    EXPECT_EQ(message(), "Punkt automatyzacji DLI \"A\" jest poza jej zakresem.");
+    a.SetStartLine(10);
+    a.SetEndLine(150);
     EXPECT_EQ(message(), "Punkt automatyzacji DLI \"A\" jest poza jej zakresem.");
 }
 
