@@ -1,51 +1,10 @@
 // Time and memory of a full undo history (64 steps) of a project of 20 screens, every step
 // pushing the whole project as the world-map workspace does. "bytes_held" is what the 64 states
 // keep allocated; "full_copy_bytes" is what 64 independent copies of the project would take.
+#include "HeapCounter.h"
 #include "model/EditorSession.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
-
-// The replaced global operators below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::int64_t> GLiveBytes{0};
-
-} // namespace
-
-// Counts live heap bytes of the whole benchmark program.
-void* operator new(std::size_t ASize)
-{
-    void* p = std::malloc(ASize == 0 ? 1 : ASize);
-    if (p == nullptr) throw std::bad_alloc();
-    GLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-
-void operator delete(void* APointer) noexcept
-{
-    if (APointer == nullptr) return;
-    GLiveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(APointer)), std::memory_order_relaxed);
-    std::free(APointer);
-}
-
-void operator delete(void* APointer, std::size_t) noexcept { operator delete(APointer); }
-
-// The library's temporary buffers ask the nothrow forms: they must pair with the ones above.
-void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
-{
-    void* p = std::malloc(ASize == 0 ? 1 : ASize);
-    if (p != nullptr) GLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-
-void operator delete(void* APointer, const std::nothrow_t&) noexcept { operator delete(APointer); }
 
 namespace {
 
@@ -85,19 +44,19 @@ void BM_UndoHistoryOfTwentyScreens(benchmark::State& state)
         state.PauseTiming();
         auto session = MakeSession();
         {
-            const std::int64_t before = GLiveBytes.load();
+            const std::int64_t before = bench::LiveHeapBytes();
             TScreenWorldProject copy;
             copy.Assign(&session->ActiveScreenContext().Project());
-            fullCopy = GLiveBytes.load() - before;
+            fullCopy = bench::LiveHeapBytes() - before;
         }
-        const std::int64_t before = GLiveBytes.load();
+        const std::int64_t before = bench::LiveHeapBytes();
         state.ResumeTiming();
         for (int step = 0; step < Steps; ++step) {
             session->Image().SetPixel(step, step, 3); // one stroke on the active screen
             PushProjectState(*session);
         }
         state.PauseTiming();
-        held = GLiveBytes.load() - before;
+        held = bench::LiveHeapBytes() - before;
         session.reset();
         state.ResumeTiming();
     }
