@@ -194,8 +194,9 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
         throw EReadError(
             AppMessageTextFmt("Plik \"%s\" jest za duzy (%u bajtow, najwyzej %u).", {name, size, maxBytes}));
 
-    // The file may grow while we read: one byte more than the limit shows it.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // The file may grow while we read: room for one byte more than its size shows that without
+    // moving what was read into a larger buffer, which would hold the file twice for a while.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {

@@ -136,6 +136,9 @@ TEST(BinaryIO, ReadFileBytesChecksTheSizeFirst)
     std::filesystem::create_directories(folder / "sub");
 
     EXPECT_EQ(ReadFileBytes(folder / "ten.bin", 10).size(), 10u);
+    // Read into one buffer: moving it into a larger one on the way would hold a file of a
+    // gigabyte twice.
+    EXPECT_LE(ReadFileBytes(folder / "ten.bin", 1000).capacity(), 11u);
     EXPECT_TRUE(ReadFileBytes(folder / "empty.bin", 0).empty());
     EXPECT_THROW(ReadFileBytes(folder / "ten.bin", 9), EReadError);
     EXPECT_THROW(ReadFileBytes(folder / "missing.bin", 100), EFOpenError);
