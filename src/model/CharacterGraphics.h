@@ -137,8 +137,8 @@ public:
     TCharacterDocument();
     TCharacterDocument(const TCharacterDocument&) = delete;
     TCharacterDocument& operator=(const TCharacterDocument&) = delete;
-    TCharacterDocument(TCharacterDocument&&) = default;
-    TCharacterDocument& operator=(TCharacterDocument&&) = default;
+    TCharacterDocument(TCharacterDocument&&) noexcept = default;
+    TCharacterDocument& operator=(TCharacterDocument&&) noexcept = default;
 
     void Clear();
     void Assign(const TCharacterDocument* ASource);
