@@ -1,5 +1,7 @@
 #include "characters/CharacterStudioBlockCommands.h"
 
+#include "characters/CharacterStudioSafety.h"
+#include "model/CharacterSetLimit.h"
 #include "platform/AppText.h"
 
 #include <algorithm>
@@ -128,6 +130,8 @@ int MoveCharacterBlockToSetCopy(TCharacterEditDocument& ADocument, int ACharacte
     };
 
     TCharacterDocument* source = ADocument.Source();
+    // Before the undo step the caller pushes in ABeforeWrite.
+    CheckCharacterSetRoom(source->CharacterSetCount(), 1, DetachCharacterSetStep());
     auto backup = std::make_unique<TCharacterDocument>();
     backup->Assign(source);
     if (ABeforeWrite) ABeforeWrite();

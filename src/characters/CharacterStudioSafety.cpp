@@ -1,5 +1,6 @@
 #include "characters/CharacterStudioSafety.h"
 
+#include "model/CharacterSetLimit.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
@@ -106,17 +107,17 @@ void ValidateScreenRowCharacterSets(const TCharacterDocument* ADocument)
     }
 }
 
+std::string DetachCharacterSetStep() { return AppText("character_studio.safety.edit_copy", "Edytuj kopie"); }
+
 int DetachCharacterSetCopy(TCharacterDocument* ADocument, int ACharacterSetIndex)
 {
     if (ADocument == nullptr) throw EArgumentNilException(AppMessageText("Brak dokumentu znakowego."));
     character_studio_safety_cpp::CheckSetIndex(*ADocument, ACharacterSetIndex);
     ValidateScreenRowCharacterSets(ADocument);
     const int newIndex = ADocument->CharacterSetCount();
-    // A document holds at most this many sets (files store the count in 16 bits, and row indices
-    // past it would wrap to set 0); refused before the whole document is copied for the rollback.
-    if (newIndex >= MaxDocumentCharacterSets)
-        throw EArgumentException(AppMessageTextFmt("Dokument ma juz najwieksza mozliwa liczbe zestawow znakow: %d.",
-                                                   {MaxDocumentCharacterSets}));
+    // Refused before the whole document is copied for the rollback.
+    if (const std::optional<std::string> refusal = CharacterSetCountRefusal(newIndex, 1, DetachCharacterSetStep()))
+        throw EArgumentException(*refusal);
 
     TCharacterDocument backup;
     backup.Assign(ADocument);

@@ -5,6 +5,7 @@
 #include "model/CharacterGraphics.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace orvik {
@@ -34,7 +35,9 @@ TCharacterStudioDependencyReport BuildCharacterStudioDependencyReport(
 void ValidateScreenRowCharacterSets(const TCharacterDocument* ADocument);
 
 // Appends an unshared, protected copy of the set and points this screen's rows at it; the old set
-// stays for the other screens. All or nothing. Returns the new set's index.
+// stays for the other screens. All or nothing; a document that holds all the sets it may is
+// refused, naming the step DetachCharacterSetStep. Returns the new set's index.
+std::string DetachCharacterSetStep();
 int DetachCharacterSetCopy(TCharacterDocument* ADocument, int ACharacterSetIndex);
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "model/CharacterGraphics.h"
 
+#include "model/CharacterSetLimit.h"
 #include "model/Revision.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -383,6 +384,7 @@ void TCharacterDocument::ReplaceCharacterSets(const TCharacterDocument* ASource)
 void TCharacterDocument::AppendCharacterSets(const TCharacterDocument* ASource)
 {
     if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego dokumentu znakowego."));
+    CheckCharacterSetRoom(CharacterSetCount(), ASource->CharacterSetCount());
     TSetList copies = CopySets(*ASource);
     FCharacterSets.reserve(FCharacterSets.size() + copies.size());
     for (auto& copy : copies) FCharacterSets.push_back(std::move(copy));
@@ -414,6 +416,7 @@ void TCharacterDocument::DeleteCharacterSet(int AIndex)
 
 TCharacterSet& TCharacterDocument::AddCharacterSet()
 {
+    CheckCharacterSetRoom(CharacterSetCount(), 1);
     FCharacterSets.push_back(std::make_shared<TCharacterSet>());
     return *FCharacterSets.back();
 }

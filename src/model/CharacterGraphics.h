@@ -144,6 +144,7 @@ public:
     void Assign(const TCharacterDocument* ASource);
     // All or nothing; the screen keeps its line indices.
     void ReplaceCharacterSets(const TCharacterDocument* ASource);
+    // This and AddCharacterSet refuse, changing nothing, past MaxDocumentCharacterSets (CharacterSetLimit.h).
     void AppendCharacterSets(const TCharacterDocument* ASource);
     void DeleteCharacterSet(int AIndex);
     TCharacterSet& AddCharacterSet();

@@ -69,7 +69,7 @@ bool SameUsedCharacters(const TCharacterSet& a, const TCharacterSet& b)
 // Works on copies of the document and the grid's cells, committed only when every row succeeded.
 void PasteAcrossDocuments(TCharacterCellGrid& AGrid, TCharacterDocument* ATargetDocument,
                           const TCharacterGridClipboardBlock& ABlock, const TPoint& ADest,
-                          TCharacterCellPasteMode APasteMode)
+                          TCharacterCellPasteMode APasteMode, const TCharacterGridBeforeChangeProc& ABeforeChange)
 {
     using enum TCharacterCellPasteMode;
     if (ATargetDocument == nullptr)
@@ -163,6 +163,7 @@ void PasteAcrossDocuments(TCharacterCellGrid& AGrid, TCharacterDocument* ATarget
         }
     }
 
+    if (ABeforeChange) ABeforeChange();
     ATargetDocument->Assign(&work);
     WriteCells(AGrid, cells, gw, gh, 0, 0);
 }
@@ -199,9 +200,8 @@ bool TCharacterGridClipboard::PasteTo(TCharacterCellGrid* AGrid, TCharacterDocum
 {
     APastedRect = TRect{};
     if (!HasData() || AGrid == nullptr) return false;
-    if (ABeforeChange) ABeforeChange();
     PasteCharacterGridBlock(AGrid, ATargetCharacterDocument, ATargetGraphicsMode, FBlock.get(), ADest,
-                            APasteAcrossDocuments, APasteMode);
+                            APasteAcrossDocuments, APasteMode, ABeforeChange);
     APastedRect = TRect{ADest.X, ADest.Y,
                         static_cast<std::int32_t>(std::min<std::int64_t>(AGrid->WidthChars(),
                                                                          std::int64_t(ADest.X) + FBlock->Width)),
@@ -244,16 +244,18 @@ void FillCharacterGridRect(TCharacterCellGrid* AGrid, const TRect& ARect, const 
 
 void PasteCharacterGridBlock(TCharacterCellGrid* AGrid, TCharacterDocument* ATargetDocument,
                              TAtariGraphicsMode ATargetGraphicsMode, const TCharacterGridClipboardBlock* ABlock,
-                             const TPoint& ADest, bool APasteAcrossDocuments, TCharacterCellPasteMode APasteMode)
+                             const TPoint& ADest, bool APasteAcrossDocuments, TCharacterCellPasteMode APasteMode,
+                             const TCharacterGridBeforeChangeProc& ABeforeChange)
 {
     if (AGrid == nullptr || ABlock == nullptr) return;
     if (APasteAcrossDocuments) {
         if (ATargetGraphicsMode != ABlock->SourceGraphicsMode)
             throw ETileGraphicsError(
                 AppMessageText("Nie mozna wkleic komorek miedzy ekranami o roznych trybach znakowych."));
-        PasteAcrossDocuments(*AGrid, ATargetDocument, *ABlock, ADest, APasteMode);
+        PasteAcrossDocuments(*AGrid, ATargetDocument, *ABlock, ADest, APasteMode, ABeforeChange);
         return;
     }
+    if (ABeforeChange) ABeforeChange();
     WriteCells(*AGrid, ABlock->Cells, ABlock->Width, ABlock->Height, ADest.X, ADest.Y);
 }
 

@@ -55,9 +55,12 @@ std::unique_ptr<TCharacterGridClipboardBlock> CopyCharacterGridBlock(const TChar
 void FillCharacterGridRect(TCharacterCellGrid* AGrid, const TRect& ARect, const TCharacterCellRef& ACell);
 // Across documents the grid's rows are the lines of ATargetDocument's screen and the cells are
 // re-homed by APasteMode; all or nothing. Otherwise cells are copied as they are, clipped.
+// ABeforeChange runs once the paste is known to go, right before the first write: a refused paste
+// (a set more than the document may hold) leaves no undo step.
 void PasteCharacterGridBlock(TCharacterCellGrid* AGrid, TCharacterDocument* ATargetDocument,
                              TAtariGraphicsMode ATargetGraphicsMode, const TCharacterGridClipboardBlock* ABlock,
-                             const TPoint& ADest, bool APasteAcrossDocuments, TCharacterCellPasteMode APasteMode);
+                             const TPoint& ADest, bool APasteAcrossDocuments, TCharacterCellPasteMode APasteMode,
+                             const TCharacterGridBeforeChangeProc& ABeforeChange = {});
 
 // Each clips the rectangle to the grid and returns false, changing nothing, when nothing remains.
 bool MirrorCharacterGridRect(TCharacterCellGrid* AGrid, const TRect& ARect, bool AHorizontal);

@@ -5,10 +5,12 @@
 #include "canvas/MainCanvasController.h"
 #include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
+#include "model/CharacterSetLimit.h"
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
@@ -137,6 +139,8 @@ bool TTextToolFeatureCoordinator::Apply()
     const std::uint32_t sourceScreenId = FSession.Options().CharsetScreenId;
     if (transfer != TCharsetTransfer::ctNone && project.FindScreenById(sourceScreenId) == nullptr)
         throw EInvalidOperation(AppMessageText("Nie istnieje ekran zrodlowego charsetu tekstu."));
+    if (transfer == TCharsetTransfer::ctAppend)
+        CheckCharacterSetRoom(live.CharacterSetCount(), 1, AppMessageText("Wstawienie tekstu"));
 
     if (FUi.PushUndo) FUi.PushUndo();
     if (transfer == TCharsetTransfer::ctAppend) {
@@ -359,15 +363,36 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
 
     const int width = std::max(FEditorSession->Image().Width(), 1);
     const int height = std::max(FEditorSession->Image().Height(), 1);
+    // The new screen is named after the profile, apart from the screens' names.
+    std::string name;
     if (toNewScreen) {
-        // The new screen must leave a project that can be saved; refused before the undo step.
-        const std::optional<std::string> refusal = ProjectFileGrowthRefusal(
-            MeasureProjectFile(*FEditorSession), {.Screens = 1, .ScreenPixels = std::int64_t{width} * height},
-            undoDescription);
-        if (refusal) {
-            ShowMessage(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        const std::string base = AppTextFmt("text_tool.profile.charset.import.new_screen_name", "%s - charset",
+                                            {AProfile->Name()});
+        name = base;
+        auto taken = [&](const std::string& AName) {
+            for (int s = 0; s < project.ScreenCount(); ++s)
+                if (SameAsciiText(project.GetScreen(s).Name(), AName)) return true;
             return false;
-        }
+        };
+        for (int k = 2; taken(name); ++k) name = Format("%s %d", {base, k});
+    }
+    // Refused before the undo step: the new screen must leave a project that can be saved, and the
+    // active screen's document may hold all the sets it can.
+    std::optional<std::string> refusal;
+    if (toNewScreen) {
+        refusal = ProjectFileGrowthRefusal(MeasureProjectFile(*FEditorSession),
+                                           {.Screens = 1, .ScreenPixels = std::int64_t{width} * height},
+                                           undoDescription);
+        if (!refusal) refusal = ProjectNameRefusal(name);
+    } else {
+        bool held = false;
+        for (int i = 0; i < live.CharacterSetCount() && !held; ++i)
+            held = EmbeddedCharsetMatches(embedded, &live.GetCharacterSet(i));
+        if (!held) refusal = CharacterSetCountRefusal(live.CharacterSetCount(), 1, undoDescription);
+    }
+    if (refusal) {
+        ShowMessage(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return false;
     }
     PushSnapshot(undoDescription);
     std::uint32_t screenId = 0;
@@ -378,15 +403,6 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
         screenId = ActiveScreenId();
         if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
     } else {
-        const std::string base = AppTextFmt("text_tool.profile.charset.import.new_screen_name", "%s - charset",
-                                            {AProfile->Name()});
-        std::string name = base;
-        auto taken = [&](const std::string& AName) {
-            for (int s = 0; s < project.ScreenCount(); ++s)
-                if (SameAsciiText(project.GetScreen(s).Name(), AName)) return true;
-            return false;
-        };
-        for (int k = 2; taken(name); ++k) name = Format("%s %d", {base, k});
         TScreenDocument& screen = project.AddScreen(name, width, height);
         screen.SetGraphicsMode(embedded.GraphicsMode);
         TCharacterDocument& document = screen.CharacterDocument();

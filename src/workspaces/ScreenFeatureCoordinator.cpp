@@ -144,9 +144,13 @@ void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId, bool ACheckO
     const TScreenActivationPlan plan =
         FWorkspace->PrepareScreenActivation(&context.Project(), AScreenId, previousId, previousLayout, state);
     if (!plan.ValidTarget) return;
-    // Before the veto, which may ask the person about the text tool's work.
-    if (ACheckOpening && !CanOpenScreen(AScreenId)) return;
-    if (plan.ActivateTarget && !AllowContextChange()) return;
+    // The plan selected the target in the screen lists: a refused opening puts them back on the
+    // screen shown, or the next list would open on the refused one. The check comes before the
+    // veto, which may ask the person about the text tool's work.
+    if ((ACheckOpening && !CanOpenScreen(AScreenId)) || (plan.ActivateTarget && !AllowContextChange())) {
+        SelectShownScreen();
+        return;
+    }
     if (plan.LeaveWorldMap) {
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
         return;
@@ -157,13 +161,23 @@ void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId, bool ACheckO
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleMapEditor);
     // Leaving the layout editor remembered the picture view; the screen is left in the view it showed.
     if (plan.RememberPreviousView) FWorkspace->RememberView(previousId, previousLayout);
-    if (plan.ActivateTarget) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnActivateScreen, AScreenId);
+    if (plan.ActivateTarget) {
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnActivateScreen, AScreenId);
+        if (context.ActiveScreenId() != AScreenId) SelectShownScreen();
+    }
     if (plan.RestoreTargetView) RestoreScreenViewMode(AScreenId);
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateModeSpecificControls);
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
     screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::SelectShownScreen()
+{
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    FWorkspace->SelectScreen(&context.Project(), context.ActiveScreenId());
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
 }
 
 void TScreenFeatureCoordinator::RememberActiveScreenViewMode()
@@ -406,7 +420,7 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
     std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
     if (!FDialogs.InputQuery ||
         !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
-                             AppText("dialog.common.name", "Nazwa:"), name))
+                             AppText("dialog.common.name", "Nazwa:"), ProjectNameEntryFits, name))
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty()) return;
@@ -426,7 +440,7 @@ void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
     std::string name = screen->Name();
     if (!FDialogs.InputQuery ||
         !FDialogs.InputQuery(AppText("dialog.screen.rename.title", "Zmien nazwe ekranu"),
-                             AppText("dialog.common.name", "Nazwa:"), name))
+                             AppText("dialog.common.name", "Nazwa:"), ProjectNameEntryFits, name))
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty() || SameAsciiText(name, screen->Name())) return;
@@ -688,7 +702,8 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
             return false;
         std::string name = map->Name() + AppText("dialog.name.copy_suffix", " kopia");
         if (!FDialogs.InputQuery ||
-            !FDialogs.InputQuery(AppMessageText("Duplikuj mape swiata"), AppText("dialog.common.name", "Nazwa:"), name))
+            !FDialogs.InputQuery(AppMessageText("Duplikuj mape swiata"), AppText("dialog.common.name", "Nazwa:"),
+                                 ProjectNameEntryFits, name))
             return false;
         name = std::string(TrimBlanks(name));
         if (name.empty()) return false;
@@ -702,7 +717,8 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     case C::wmcRename: {
         std::string name = map->Name();
         if (!FDialogs.InputQuery || !FDialogs.InputQuery(AppMessageText("Zmien nazwe mapy swiata"),
-                                                         AppText("dialog.common.name", "Nazwa:"), name))
+                                                         AppText("dialog.common.name", "Nazwa:"),
+                                                         ProjectNameEntryFits, name))
             return false;
         name = std::string(TrimBlanks(name));
         if (name.empty() || SameAsciiText(name, map->Name())) return false;

@@ -88,8 +88,11 @@ struct TScreenFeatureDialogPort {
     std::function<void(const std::string& AText)> ShowError;
     // A Yes/No question; true only for Yes (empty: no).
     std::function<bool(const std::string& AText)> Confirm;
-    // A one-line text query; true with the answer in AValue.
-    std::function<bool(const std::string& ACaption, const std::string& APrompt, std::string& AValue)> InputQuery;
+    // A one-line text query; true with the answer in AValue. An answer ACheck refuses is told and
+    // the query stays open with it.
+    std::function<bool(const std::string& ACaption, const std::string& APrompt,
+                       const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue)>
+        InputQuery;
     // Opens with ADefaults; true with the accepted values. Entries ACheck refuses are told and the
     // dialog stays open with them.
     std::function<bool(const TNewScreenOptions& ADefaults, const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
@@ -254,6 +257,8 @@ private:
     TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const;
     // What opening the screen adds to the project file's totals.
     TProjectFileTotals OpeningGrowth(std::uint32_t AScreenId) const;
+    // The screen lists' selection back on the screen shown.
+    void SelectShownScreen();
     // Without the opening's check for a step that checked all it adds, the opening included.
     void OpenScreen(std::uint32_t AScreenId, bool ACheckOpening);
     void ScreenProjectChanged();

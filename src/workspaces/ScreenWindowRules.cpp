@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/Rounding.h"
 #include "platform/TextFiles.h"
@@ -51,6 +52,11 @@ void FitNewScreenSize(const TProjectFileTotals& ANow, TAtariGraphicsMode AMode, 
     AHeight = static_cast<int>(cellHeight);
 }
 
+bool ProjectNameEntryFits(const std::string& AEntry, std::string& AError)
+{
+    return ProjectNameFits(TrimBlanks(AEntry), AError);
+}
+
 bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOptions& AOptions, std::string& AError)
 {
     const std::string name(TrimBlanks(AEntries.Name));
@@ -59,6 +65,7 @@ bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOp
         AError = AppMessageText("Podaj nazwe oraz rozmiar ekranu z zakresu 1..2048 pikseli.");
         return false;
     }
+    if (!ProjectNameFits(name, AError)) return false;
     const int margins[] = {AEntries.OverscanLeft, AEntries.OverscanTop, AEntries.OverscanRight,
                            AEntries.OverscanBottom};
     for (int margin : margins) {
@@ -104,6 +111,7 @@ bool ValidateWorldMapDialogOptions(const TWorldMapDialogOptions& AOptions, bool 
         AError = AppMessageText("Nazwa mapy nie moze byc pusta.");
         return false;
     }
+    if (ACheckName && !ProjectNameFits(TrimBlanks(AOptions.Name), AError)) return false;
     const auto inSide = [](int AValue) { return AValue >= 1 && AValue <= WorldMapDialogMaxSide; };
     if (!inSide(AOptions.Width) || !inSide(AOptions.Height) ||
         static_cast<std::int64_t>(AOptions.Width) * AOptions.Height > WorldMapDialogMaxCells) {

@@ -49,6 +49,9 @@ inline constexpr int ScreenDialogMaxOverscan = 512;
 
 // The trimmed text as a decimal integer, AInvalid when it is not one.
 int ReadDialogInteger(const std::string& AText, int AInvalid);
+// A name as typed, trimmed as the steps take it, holds in the project file; else false with the
+// refusal in AError. The check of every one-line name query.
+bool ProjectNameEntryFits(const std::string& AEntry, std::string& AError);
 // True with AOptions filled (name trimmed); otherwise the message the user is shown.
 bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOptions& AOptions,
                               std::string& AError);

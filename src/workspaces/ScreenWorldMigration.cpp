@@ -6,7 +6,9 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileFormat.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -28,6 +30,22 @@ std::string Trimmed(const std::string& AText)
 std::int64_t CeilDiv(std::int64_t A, std::int64_t B)
 {
     return (A + B - 1) / B;
+}
+
+// What the split names and describes its screens and its world map with (columns and rows from 1).
+std::string SplitScreenName(const std::string& APrefix, std::int64_t AColumn, std::int64_t ARow)
+{
+    return Format("%s %d,%d", {APrefix, AColumn, ARow});
+}
+
+std::string SplitScreenDescription(const std::string& AMapName, std::int64_t AColumn, std::int64_t ARow)
+{
+    return AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {AColumn, ARow, AMapName});
+}
+
+std::string SplitWorldMapDescription(const std::string& AMapName)
+{
+    return AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {AMapName});
 }
 
 void Show(const std::function<void(const std::string&)>& ASlot, const std::string& AText)
@@ -144,6 +162,18 @@ TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigra
                                 layout.CellHeight;
     if (pixels > MaxImagePixelCount)
         throw EScreenWorldError(AppMessageTextFmt("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
+    // What the file stores of the names, the longest of each kind: the last screen's has the most digits.
+    for (const std::string& name :
+         {Trimmed(AOptions.WorldMapName), SplitScreenName(Trimmed(AOptions.ScreenNamePrefix), across, down)})
+        if (const std::optional<std::string> refusal = ProjectNameRefusal(name)) throw EScreenWorldError(*refusal);
+    const std::size_t description = std::max(SplitWorldMapDescription(ASource.Map->Name()).size(),
+                                             SplitScreenDescription(ASource.Map->Name(), across, down).size());
+    if (description > ProjectMaxNameBytes)
+        throw EScreenWorldError(AppMessageTextFmt(
+            "Opisy ekranow i mapy swiata z podzialu przytaczaja nazwe mapy znakowej i mialyby %s bajtow, a plik "
+            "projektu zapisuje do %s bajtow. Skroc nazwe mapy znakowej.",
+            {AppNumberText(static_cast<std::int64_t>(description)),
+             AppNumberText(static_cast<std::int64_t>(ProjectMaxNameBytes))}));
     layout.ScreensAcross = static_cast<int>(across);
     layout.ScreensDown = static_cast<int>(down);
     return layout;
@@ -259,13 +289,12 @@ void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreen
     const std::int64_t count = std::int64_t(across) * down;
     if (AProgress) AProgress(0, count);
     TWorldMap& worldMap = AProject.AddMap(Trimmed(AOptions.WorldMapName), across, down);
-    worldMap.SetDescription(AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {map.Name()}));
+    worldMap.SetDescription(SplitWorldMapDescription(map.Name()));
     const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
-            TScreenDocument& screen = AProject.DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
-            screen.SetDescription(
-                AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
+            TScreenDocument& screen = AProject.DuplicateScreen(templateScreen, SplitScreenName(prefix, c + 1, r + 1));
+            screen.SetDescription(SplitScreenDescription(map.Name(), c + 1, r + 1));
             FillScreenFromMapFragment(ASource, AOptions, layout, screen, r * AOptions.ScreenHeightChars,
                                       c * AOptions.ScreenWidthChars, report.BackgroundCellCount);
             // Every screen of the new map is the template cut to one size, so the map's rule of

@@ -88,16 +88,28 @@ bool TStampWorkspaceController::EnsureDefaultTile(TTileProject* AProject, const 
     return created;
 }
 
+TCharacterCellRef TStampWorkspaceController::SelectedCharacterCellIn(const TCharacterDocument* ADocument) const
+{
+    int set = FSelectedCharacterSetIndex;
+    int character = FSelectedCharacterIndex;
+    if (ADocument != nullptr && ADocument->CharacterSetCount() > 0) {
+        set = std::clamp(set, 0, ADocument->CharacterSetCount() - 1);
+        const int used = ADocument->GetCharacterSet(set).Count();
+        character = std::clamp(character, 0, used > 0 ? used - 1 : CharacterSetCapacity - 1);
+    }
+    return TCharacterCellRef::Create(static_cast<std::uint16_t>(std::clamp(set, 0, 65535)),
+                                     static_cast<std::uint8_t>(std::clamp(character, 0, 255)),
+                                     FSelectedCharacterAttribute);
+}
+
 TCharacterCellRef TStampWorkspaceController::SelectedCharacterCell(const TCharacterDocument* ADocument)
 {
+    const TCharacterCellRef cell = SelectedCharacterCellIn(ADocument);
     if (ADocument != nullptr && ADocument->CharacterSetCount() > 0) {
-        FSelectedCharacterSetIndex = std::clamp(FSelectedCharacterSetIndex, 0, ADocument->CharacterSetCount() - 1);
-        const int used = ADocument->GetCharacterSet(FSelectedCharacterSetIndex).Count();
-        FSelectedCharacterIndex = std::clamp(FSelectedCharacterIndex, 0, used > 0 ? used - 1 : CharacterSetCapacity - 1);
+        FSelectedCharacterSetIndex = cell.CharacterSetIndex;
+        FSelectedCharacterIndex = cell.CharacterIndex;
     }
-    return TCharacterCellRef::Create(static_cast<std::uint16_t>(std::clamp(FSelectedCharacterSetIndex, 0, 65535)),
-                                     static_cast<std::uint8_t>(std::clamp(FSelectedCharacterIndex, 0, 255)),
-                                     FSelectedCharacterAttribute);
+    return cell;
 }
 
 bool TStampWorkspaceController::StampSourceUsesTile(bool AIsTileWorkspace, const TMapTileDefinition* AActiveTile) const

@@ -30,7 +30,10 @@ public:
     void RefreshCharacterStampRange(std::unique_ptr<TCharacterSelectionRange> ASelectedRange, int ASourceColumns);
     bool EnsureDefaultTile(TTileProject* AProject, const std::string& ATileSetName, const std::string& ATileName,
                            int ADefaultWidth, int ADefaultHeight, const TBeforeChangeProc& ABeforeChange);
-    // Clamps the selected set and character to the document and stores them back.
+    // The selected set and character as the document has them (an undo may have taken the chosen
+    // set away): clamped to its sets and to the characters the set uses.
+    TCharacterCellRef SelectedCharacterCellIn(const TCharacterDocument* ADocument) const;
+    // The same, stored back as the selection.
     TCharacterCellRef SelectedCharacterCell(const TCharacterDocument* ADocument);
     bool StampSourceUsesTile(bool AIsTileWorkspace, const TMapTileDefinition* AActiveTile) const;
     // The cells the stamp covers with the range's anchor cell (or the tile's top-left) under the pointer.

@@ -1,5 +1,6 @@
 #include "workspaces/TileMapCreateOptions.h"
 
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -37,6 +38,7 @@ bool ValidateNamedSize(const std::string& AName, int AWidth, int AHeight, const 
         AError = AppMessageText("Nazwa nie moze byc pusta.");
         return false;
     }
+    if (!ProjectNameFits(TrimBlanks(AName), AError)) return false;
     return CheckSize(AWidth, AHeight, ANoun, ALimit, AError);
 }
 
@@ -82,7 +84,7 @@ bool ValidateTileFromSelection(const TTileFromSelectionOptions& AOptions, int AN
         AError = AppText("dialog.tile.from_selection.invalid", "Wybierz tileset i podaj nazwe tile'a.");
         return false;
     }
-    return true;
+    return ProjectNameFits(TrimBlanks(AOptions.Name), AError);
 }
 
 int ReadDialogNumber(const std::string& AText)

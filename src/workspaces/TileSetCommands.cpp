@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
+#include "workspaces/ScreenWindowRules.h"
 
 #include <memory>
 #include <optional>
@@ -80,7 +81,8 @@ bool TTileSetCommands::QueryName(const std::string& ACaption, const std::string&
 {
     if (!FPort.QueryText) return false;
     std::string text = AInitial;
-    if (!FPort.QueryText(ACaption, APrompt, text)) return false;
+    // The name as the steps take it, trimmed, must fit the project file.
+    if (!FPort.QueryText(ACaption, APrompt, ProjectNameEntryFits, text)) return false;
     AValue = std::string(TrimBlanks(text));
     return !AValue.empty();
 }

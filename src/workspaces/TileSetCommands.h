@@ -45,8 +45,10 @@ struct TTileSetCommandPort {
     std::function<void()> Changed;
     std::function<void()> SelectionChanged;
 
-    // Input box; true with a text for OK.
-    std::function<bool(const std::string& ACaption, const std::string& APrompt, std::string& AValue)> QueryText;
+    // Input box; true with a text for OK. A text ACheck refuses is told and the box stays open with it.
+    std::function<bool(const std::string& ACaption, const std::string& APrompt,
+                       const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue)>
+        QueryText;
     // Plain Yes/No box; true for Yes.
     std::function<bool(const std::string& AText)> Confirm;
     std::function<void(const std::string& AText)> ShowError;

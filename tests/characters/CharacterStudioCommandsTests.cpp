@@ -349,6 +349,32 @@ TEST(CharacterStudioMoveToCopy, PendingEditsFollowTheBlockOrEverythingComesBack)
     }
 }
 
+// Editing a copy of the set adds one: in a document that holds all the sets it may, the studio
+// says so before its undo step, and the block and its pending edits stay where they were.
+TEST(CharacterStudioMoveToCopy, AFullDocumentIsRefusedBeforeTheUndoStep)
+{
+    auto src = Source(MaxDocumentCharacterSets, 8);
+    src->Screen().Resize(2, 2);
+    src->Screen().SetLineCharacterSet(1, 1);
+    TCharacterEditDocument doc(src.get(), agmHiresChar, Characters({3, 4}, 1), 1);
+    doc.SetPixel(0, 8, 1);
+    const auto pictureBefore = SetRows(doc);
+    int beforeCalls = 0;
+    try {
+        MoveCharacterBlockToSetCopy(doc, 1, [&] { ++beforeCalls; }, {});
+        ADD_FAILURE() << "not refused";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Krok \"Edytuj kopie\" nie zostal wykonany: dokument znakowy", 0), 0u)
+            << error.what();
+    }
+    EXPECT_EQ(beforeCalls, 0);
+    EXPECT_EQ(src->CharacterSetCount(), MaxDocumentCharacterSets);
+    EXPECT_EQ(src->Screen().GetLineCharacterSet(1), 1);
+    EXPECT_EQ(doc.Selection(), Characters({3, 4}, 1));
+    EXPECT_EQ(SetRows(doc), pictureBefore);
+    EXPECT_TRUE(doc.IsItemChanged(1));
+}
+
 TEST(CharacterStudioLayoutPlan, ReportsAndTargets)
 {
     auto src = Source(1, 6);

@@ -552,6 +552,52 @@ TEST(TextToolFeatureCoordinator, ANewScreenForAProfilesSetMustFitTheProjectFile)
     }
 }
 
+// A document that holds all the sets it may takes none from another screen for the text, nor a
+// profile's: each step is refused before its undo step, and the other screen's set is not made
+// shared either.
+TEST(TextToolFeatureCoordinator, AFullDocumentTakesNoSetFromAnotherScreenNorAProfile)
+{
+    Fixture f;
+    f.RasterAllowed = false;
+    TScreenDocument& two = f.AddScreen("Dwa", agmFiveColorChar, 1, '2');
+    // Protected sets are not rebound to the other screen's characters: the text would append it.
+    while (f.Live().CharacterSetCount() < MaxDocumentCharacterSets) f.Live().AddCharacterSet();
+    for (int i = 0; i < MaxDocumentCharacterSets; ++i) f.Live().GetCharacterSet(i).SetPreserveOnOptimization(true);
+    f.Place({0, 8}, u"A");
+    f.SetOptions([&](TTextPlacementOptions& o) {
+        o.CharsetScreenId = two.Id();
+        o.CharsetIndex = 0;
+    });
+    TTextToolProfile profile("Profil", {});
+    profile.SetEmbeddedCharset(ForeignEmbeddedSet());
+    const struct {
+        const char* Step;
+        std::function<void()> Run;
+    } cases[] = {
+        // Written by its key, which shows what refuses it.
+        {"Wstawienie tekstu",
+         [&] { f.C().TextInputKeyDown(TTextInputKey::tikReturn, TShiftState{TShiftStateItem::ssCtrl}); }},
+        {"Import charsetu profilu tekstu",
+         [&] { EXPECT_FALSE(f.C().ProfileCharsetImport(&profile, TTextToolCharsetImportTarget::tcitActiveScreen)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Step);
+        f.Messages.clear();
+        c.Run();
+        ASSERT_EQ(f.Messages.size(), 1u);
+        EXPECT_EQ(f.Messages[0].rfind(Format("Krok \"%s\" nie zostal wykonany: dokument znakowy moze miec najwyzej %s "
+                                             "zestawow znakow, ma ich %s, a krok dodaje 1.",
+                                             {c.Step, AppNumberText(MaxDocumentCharacterSets),
+                                              AppNumberText(MaxDocumentCharacterSets)}),
+                                      0),
+                  0u)
+            << f.Messages[0];
+        EXPECT_EQ(f.Undo, 0);
+        EXPECT_EQ(f.Live().CharacterSetCount(), MaxDocumentCharacterSets);
+        EXPECT_EQ(two.CharacterDocument().GetCharacterSet(0).SharedGroupId(), 0u);
+    }
+}
+
 // "AAAA" at (4, 8) drawn at zoom 2, 14 pixels up: the text covers (8, 2)-(40, 18) on the canvas.
 TEST(TextToolFeatureCoordinator, PaintsThePreviewInTheColoursOfEachLine)
 {

@@ -100,10 +100,10 @@ public:
             Log.push_back("ask " + AText);
             return true;
         };
-        dialogs.InputQuery = [this](const std::string&, const std::string&, std::string& AValue) {
+        dialogs.InputQuery = [this](const std::string&, const std::string&,
+                                    const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue) {
             if (Answer.empty()) return false;
-            AValue = Answer;
-            return true;
+            return DialogAccepts(Answer, ACheck, AValue);
         };
         dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults,
                                                 const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
@@ -319,6 +319,59 @@ TEST_F(ScreenFeatureFixture, PropertiesOfAnotherScreenGoThroughTheWindowsActivat
     EXPECT_EQ(Context().ActiveScreenId(), Second);
     EXPECT_EQ(Project().FindScreenById(Second)->Name(), "Zamek");
     EXPECT_EQ(UndoCount(), 1);
+}
+
+// The name queries of screens and world maps refuse a name the project file cannot hold while
+// the query is open, so the entry stays to be shortened and nothing changes; the longest name the
+// file holds is taken, and the project saves and reads back with it.
+TEST_F(ScreenFeatureFixture, NameQueriesKeepANameTheFileCannotHold)
+{
+    std::string longest;
+    for (int i = 0; i < 21845; ++i) longest += "\u20ac"; // 65,535 bytes
+    const auto lastScreen = [this] { return Project().GetScreen(Project().ScreenCount() - 1).Name(); };
+    const auto lastMap = [this] { return Project().GetMap(Project().MapCount() - 1).Name(); };
+    const struct {
+        const char* Name;
+        std::function<void()> Run;
+        // The name the step gives.
+        std::function<std::string()> Named;
+    } cases[] = {
+        {"rename screen", [this] { Feature->RenameScreen(Second); },
+         [this] { return Project().FindScreenById(Second)->Name(); }},
+        {"duplicate screen", [this] { Feature->DuplicateScreen(Second); }, lastScreen},
+        {"rename world map", [this] { Feature->RunWorldMapCommand(wmcRename, Forest); },
+         [this] { return Project().FindMapById(Forest)->Name(); }},
+        {"duplicate world map", [this] { Feature->RunWorldMapCommand(wmcDuplicate, Forest); }, lastMap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Context().ActivateBoundScreen(1);
+        Session.SetModified(false);
+        Session.UndoManager().Clear();
+        const int screens = Project().ScreenCount();
+        const int maps = Project().MapCount();
+        const std::string named = c.Named();
+        Log.clear();
+        Answer = longest + "x";
+        c.Run();
+        ASSERT_FALSE(Log.empty());
+        EXPECT_EQ(Log[0], Format("dialog keeps its entries: Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje "
+                                 "nazwy do %s bajtow. Skroc ja.",
+                                 {AppNumberText(65536), AppNumberText(65535)}));
+        EXPECT_EQ(c.Named(), named);
+        EXPECT_EQ(Project().ScreenCount(), screens);
+        EXPECT_EQ(Project().MapCount(), maps);
+        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_FALSE(Session.Modified());
+
+        Answer = " " + longest + " ";
+        c.Run();
+        EXPECT_EQ(UndoCount(), 1);
+        EXPECT_EQ(c.Named(), longest);
+        EXPECT_NO_THROW(test::SaveAndReadBack(Session));
+        Project().FindScreenById(Second)->SetName("Ekran 2");
+        Project().FindMapById(Forest)->SetName("Las");
+    }
 }
 
 TEST_F(ScreenFeatureFixture, OpeningFromThePreviewKeepsUndoAndSetsTheWayBack)
@@ -856,6 +909,36 @@ TEST_F(ScreenGrowthFixture, OpeningAScreenThatGainsALayoutIsRefusedOnePastTheLim
             EXPECT_EQ(WorldMaps.ReturnScreenId(), 0u);
         }
     }
+}
+
+// The screen list selects the screen it opens; an opening refused, by the project file or by the
+// window's veto, leaves the selection on the screen shown, so the next list opens on it.
+TEST_F(ScreenGrowthFixture, ARefusedOpeningLeavesTheListOnTheScreenShown)
+{
+    MakeSecondACharacterScreenWithoutLayout();
+    FillLayoutCellsTo(ProjectMaxLayoutCells - 40 * 24 + 1);
+    const struct {
+        const char* Name;
+        bool Allow;
+        bool Fits;
+    } cases[] = {
+        {"no room for the layout it gains", true, false},
+        {"vetoed", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Context().ActivateBoundScreen(1);
+        Screens.SelectScreen(&Project(), 1);
+        Allow = c.Allow;
+        if (c.Fits) Project().FindScreenById(Second)->SetGraphicsMode(TAtariGraphicsMode::agmFourColorWide);
+        Feature->OpenScreen(Second);
+        EXPECT_EQ(Context().ActiveScreenId(), 1u);
+        EXPECT_EQ(Screens.SelectedScreenId(), 1u);
+    }
+    Allow = true;
+    Feature->OpenScreen(Second);
+    EXPECT_EQ(Context().ActiveScreenId(), Second);
+    EXPECT_EQ(Screens.SelectedScreenId(), Second);
 }
 
 // A dialog's entries that would be refused are told while it is open, so the person keeps what

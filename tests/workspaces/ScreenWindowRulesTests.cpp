@@ -3,10 +3,15 @@
 #include "workspaces/ScreenWindowRules.h"
 
 #include "model/AtariPalette.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
+#include "workspaces/TileMapCreateOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
 namespace orvik::screen_window_rules_tests {
 namespace {
@@ -164,6 +169,49 @@ TEST(MapSplitDialogRules, SizesIn1To512ThenBothNames)
         EXPECT_EQ(ValidateScreenWorldMigrationEntries(c.Width, c.Height, c.Prefix, c.Name, error), c.Error.empty())
             << c.Width << "x" << c.Height;
         EXPECT_EQ(error, c.Error);
+    }
+}
+
+// 21,845 euro signs: 65,535 bytes of UTF-8, the most a name in the project file holds.
+std::string LongestName()
+{
+    std::string name;
+    for (int i = 0; i < 21845; ++i) name += "\u20ac";
+    return name;
+}
+
+// Every dialog that takes a name the project file stores refuses one of more bytes than the file
+// holds, counted in UTF-8 and after the blanks around it are trimmed, as the steps take it.
+TEST(NameFieldRules, ANameTheFileCannotHoldIsRefusedInItsDialog)
+{
+    const std::function<bool(const std::string&, std::string&)> fields[] = {
+        [](const std::string& AName, std::string& AError) {
+            TScreenDialogEntries entries = Entries(0, 160, 192);
+            entries.Name = AName;
+            TNewScreenOptions options;
+            return ScreenOptionsFromEntries(entries, options, AError);
+        },
+        [](const std::string& AName, std::string& AError) {
+            return ValidateWorldMapDialogOptions({AName, 4, 4}, true, AError);
+        },
+        [](const std::string& AName, std::string& AError) { return ValidateNewTileOptions({AName, 2, 2}, AError); },
+        [](const std::string& AName, std::string& AError) {
+            return ValidateNewMapOptions({AName, 40, 24, TCharacterMapKind::cmkMap}, AError);
+        },
+        [](const std::string& AName, std::string& AError) { return ValidateTileFromSelection({AName, 0}, 1, AError); },
+        // The one-line name queries (screens, world maps, tile sets, tiles).
+        ProjectNameEntryFits,
+    };
+    const std::string longest = LongestName();
+    const std::string refusal = Format("Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
+                                       {AppNumberText(65536), AppNumberText(65535)});
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        SCOPED_TRACE(i);
+        std::string error;
+        EXPECT_TRUE(fields[i](longest, error)) << error;
+        EXPECT_TRUE(fields[i]("  " + longest + " ", error)) << error;
+        EXPECT_FALSE(fields[i](longest + "x", error));
+        EXPECT_EQ(error, refusal);
     }
 }
 

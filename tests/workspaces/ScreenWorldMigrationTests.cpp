@@ -84,6 +84,10 @@ TEST_F(MigrationFixture, ValidationRules)
     const TCharacterMap grid64(3, "G", TCharacterMapKind::cmkMap, 64, 64, {});
     const TCharacterMap row4097(4, "R", TCharacterMapKind::cmkMap, 4097, 1, {});
     const TCharacterMap strip(5, "S", TCharacterMapKind::cmkMap, 65535, 16, {});
+    const TCharacterMap longNamed(6, std::string(65510, 'n'), TCharacterMapKind::cmkMap, 100, 30, {});
+    const std::string TooLongName = Format("Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. "
+                                           "Skroc ja.",
+                                           {AppNumberText(65536), AppNumberText(65535)});
     TCharacterDocument noSets;
     TScreenDocument& pixels = Source.AddScreen("Piksele", 160, 96);
     TScreenDocument& hires = Source.AddScreen("Hires", 320, 96);
@@ -123,6 +127,21 @@ TEST_F(MigrationFixture, ValidationRules)
         // 128 screens of 2048 x 2048 pixels, nearly all background.
         {"too many pixels", [&] { Validate(&strip, &Document, Template, Options(512, 256), &Target); },
          "Ekrany z konwersji bylyby za duze: 536870912 pikseli."},
+        // The names the file stores: the last screen, "<prefix> 3,2", has the most digits.
+        {"the longest screen name the file holds",
+         [&] { Validate(&map, &Document, Template, Options(40, 24, std::string(65531, 'e')), &Target); }, ""},
+        {"a screen name past it",
+         [&] { Validate(&map, &Document, Template, Options(40, 24, std::string(65532, 'e')), &Target); },
+         TooLongName},
+        {"a world map name past it",
+         [&] { Validate(&map, &Document, Template, Options(40, 24, "E", std::string(65536, 'm')), &Target); },
+         TooLongName},
+        // The descriptions quote the map's name.
+        {"a map name its descriptions cannot quote",
+         [&] { Validate(&longNamed, &Document, Template, Options(40, 24), &Target); },
+         Format("Opisy ekranow i mapy swiata z podzialu przytaczaja nazwe mapy znakowej i mialyby %s bajtow, a plik "
+                "projektu zapisuje do %s bajtow. Skroc nazwe mapy znakowej.",
+                {AppNumberText(65510 + 30), AppNumberText(65535)})},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

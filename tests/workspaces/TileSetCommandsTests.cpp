@@ -74,9 +74,11 @@ public:
         port.BeforeChange = [this] { Events.push_back("before"); };
         port.Changed = [this] { Events.push_back("changed"); };
         port.SelectionChanged = [this] { Events.push_back("selection"); };
-        port.QueryText = [this](const std::string& caption, const std::string&, std::string& value) {
+        port.QueryText = [this](const std::string& caption, const std::string&,
+                                const TDialogAcceptCheck<std::string>& check, std::string& value) {
             Asked.push_back(caption + " | " + value);
             if (!NameAnswer) return false;
+            if (!DialogAccepts(*NameAnswer, check)) return false;
             value = *NameAnswer;
             return true;
         };
@@ -179,6 +181,40 @@ TEST_F(CommandsFixture, NameChangesIgnoringLetterCaseChangeNothing)
     }
     EXPECT_EQ(Project.GetTileSet(0).Name(), "Gory");
     EXPECT_EQ(Project.GetTileSet(0).GetTile(0).Name(), "Gory");
+}
+
+// A name the project file cannot hold (more than 65,535 bytes of UTF-8) keeps its query open; the
+// set and the tile stay as they were.
+TEST_F(CommandsFixture, NameQueriesKeepANameTheFileCannotHold)
+{
+    Project.AddTileSet("Las").AddTile("Drzewo", 1, 1, {});
+    SelectedSet = 0;
+    SelectedTile = 0;
+    std::string tooLong;
+    for (int i = 0; i < 21845; ++i) tooLong += "\u20ac";
+    NameAnswer = tooLong + "x";
+    const struct {
+        const char* Name;
+        void (TTileSetCommands::*Run)();
+    } cases[] = {
+        {"new tile set", &TTileSetCommands::NewTileSet},
+        {"rename tile set", &TTileSetCommands::RenameTileSet},
+        {"duplicate tile", &TTileSetCommands::DuplicateTile},
+        {"rename tile", &TTileSetCommands::RenameTile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Errors.clear();
+        ((*Commands).*c.Run)();
+        EXPECT_EQ(Errors, std::vector<std::string>{Format("dialog keeps its entries: Nazwa ma %s bajtow w UTF-8, a "
+                                                          "plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
+                                                          {AppNumberText(65536), AppNumberText(65535)})});
+    }
+    EXPECT_TRUE(Events.empty());
+    ASSERT_EQ(Project.TileSetCount(), 1);
+    EXPECT_EQ(Project.GetTileSet(0).Name(), "Las");
+    ASSERT_EQ(Project.GetTileSet(0).Count(), 1);
+    EXPECT_EQ(Project.GetTileSet(0).GetTile(0).Name(), "Drzewo");
 }
 
 TEST_F(CommandsFixture, DeleteAsksFirst)

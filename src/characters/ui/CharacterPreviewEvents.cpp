@@ -4,6 +4,7 @@
 #include "characters/ui/CharacterStudioForm.h"
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
+#include "model/CharacterSetLimit.h"
 #include "model/files/CharacterFileSet.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
@@ -878,9 +879,17 @@ std::string TCharacterPreviewEvents::ChooseFile(bool ASave, const std::string& A
     return FEvents.ChooseCharacterSetFile({ASave, ATitleKey, AContext, ASuggestedName});
 }
 
+// A refusal is told before the step's undo snapshot.
+bool TCharacterPreviewEvents::RoomForSets(std::int64_t AAdded, std::string_view AStep) const
+{
+    const std::optional<std::string> refusal = CharacterSetCountRefusal(FDocument->CharacterSetCount(), AAdded, AStep);
+    if (refusal) AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return !refusal;
+}
+
 void TCharacterPreviewEvents::NewCharacterSet()
 {
-    if (FDocument == nullptr) return;
+    if (FDocument == nullptr || !RoomForSets(1, AppMessageText("Nowy charset"))) return;
     CallBeforeChange();
     FDocument->AddCharacterSet().SetPreserveOnOptimization(true);
     AfterSetsChanged(FDocument->CharacterSetCount() - 1);
@@ -889,11 +898,15 @@ void TCharacterPreviewEvents::NewCharacterSet()
 void TCharacterPreviewEvents::AppendCharacterSets()
 {
     if (FDocument == nullptr) return;
+    const std::string step = AppMessageText("Wczytanie charsetu");
+    // No file could help a document that holds all the sets it may.
+    if (!RoomForSets(1, step)) return;
     const std::string fileName = ChooseFile(false, "dialog.charset.add.title", "charset.open", {});
     if (fileName.empty()) return;
     try {
         TCharacterDocument loaded;
         LoadCharacterSetsFile(std::filesystem::u8path(fileName), 0, &loaded);
+        if (!RoomForSets(loaded.CharacterSetCount(), step)) return;
         const int first = FDocument->CharacterSetCount();
         CallBeforeChange();
         FDocument->AppendCharacterSets(&loaded);

@@ -8,8 +8,10 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -141,6 +143,8 @@ private:
     void CallChanged(const TCharacterSelection& AStudioChanges);
     void PaintCharacter(QPainter& APainter, const TCharacterPreviewGridGeometry& AGeometry, int ASlot,
                         const TCharacterTile& ATile) const;
+    // False, told in an error box, when the document cannot take AAdded more sets.
+    bool RoomForSets(std::int64_t AAdded, std::string_view AStep) const;
     std::string ChooseFile(bool ASave, const std::string& ATitleKey, const std::string& AContext,
                            const std::string& ASuggestedName) const;
 

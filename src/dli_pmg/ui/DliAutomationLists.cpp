@@ -6,6 +6,7 @@
 #include "dli_pmg/ui/DliColorDialogController.h"
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/DliHardwareLimits.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/qt/AppEvents.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace orvik {
 
@@ -45,17 +48,26 @@ void EnableButton(QAbstractButton* AButton, bool AEnabled)
     if (AButton != nullptr) AButton->setEnabled(AEnabled);
 }
 
-// The standard one-line input box, run through the modal runner; false when cancelled.
-bool RunRenameQuery(QWidget* AOwner, const std::string& ATitle, const std::string& APrompt, std::string& AValue)
+// The standard one-line input box, run through the modal runner; false when cancelled. A name
+// ANamed refuses is told and the box stays open with it.
+bool RunRenameQuery(QWidget* AOwner, const std::string& ATitle, const std::string& APrompt, std::string& AValue,
+                    const std::function<std::optional<std::string>(const std::string& AText)>& ARefusal)
 {
     QInputDialog dialog(AOwner);
     dialog.setObjectName(QStringLiteral("DliAutomationRenameQuery"));
     dialog.setWindowTitle(Qs(ATitle));
     dialog.setLabelText(Qs(APrompt));
     dialog.setTextValue(Qs(AValue));
-    if (ExecModal(dialog) != mrOk) return false;
-    AValue = dialog.textValue().toStdString();
-    return true;
+    for (;;) {
+        if (ExecModal(dialog) != mrOk) return false;
+        const std::string typed = dialog.textValue().toStdString();
+        const std::optional<std::string> refusal = ARefusal ? ARefusal(typed) : std::nullopt;
+        if (!refusal) {
+            AValue = typed;
+            return true;
+        }
+        AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 // Tells the refusal of a step the project file would not save; true when there was one.
@@ -315,9 +327,11 @@ void TDliColorDialogController::AutomationDuplicateClick(TDliAutomationKind AKin
 {
     TDliAutomation* source = SelectedOfKind(AKind);
     if (source == nullptr) return;
-    BeforeChange();
     const std::string name =
         MakeUniqueAutomationName(AppTextFmt("dli.automation.copy_name", "%s - kopia", {source->Name()}), nullptr);
+    // The copy's name grows by its suffix past what the file holds only for a source named so long.
+    if (StepRefused(ProjectNameRefusal(name))) return;
+    BeforeChange();
     TDliAutomation& copy = Automations->AddCopy(source);
     copy.SetName(name);
     if (!IsGradientKind(AKind)) FPathGraphPointIndex = -1;
@@ -331,8 +345,12 @@ void TDliColorDialogController::AutomationRenameClick(TDliAutomationKind AKind)
     TDliAutomation* automation = SelectedOfKind(AKind);
     if (automation == nullptr) return;
     std::string text = automation->Name();
+    // The name is checked as the automation will take it, made unique among the others.
+    const auto refusal = [this, AKind](const std::string& AText) {
+        return ProjectNameRefusal(MakeUniqueAutomationName(AText, SelectedOfKind(AKind)));
+    };
     if (!RunRenameQuery(Form, AppText("dli.automation.rename.title", "Zmien nazwe automatyzacji"),
-                    AppText("dli.automation.rename.prompt", "Nazwa:"), text))
+                        AppText("dli.automation.rename.prompt", "Nazwa:"), text, refusal))
         return;
     // The query ran a modal loop: look the automation up again.
     automation = SelectedOfKind(AKind);
@@ -473,10 +491,12 @@ void TDliColorDialogController::TableImportClick(TDliAutomationKind AKind)
                                                   : TDliAutomationTargetKind::datPmgRegister;
         if (lead.Kind == wantedKind) target = lead;
     }
-    // Built apart and asked about first: a refused import leaves the screen as it was.
+    // Built apart and asked about first: a refused import leaves the screen as it was. The name
+    // comes from the table's label.
+    const std::string unique = MakeUniqueAutomationName(name, nullptr);
+    if (StepRefused(ProjectNameRefusal(unique))) return;
     TDliAutomationCollection built;
-    TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, MakeUniqueAutomationName(name, nullptr), target,
-                                                         values, startLine, step);
+    TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, unique, target, values, startLine, step);
     if (selected != nullptr) {
         made.SetMergePolicy(selected->MergePolicy());
         if (IsGradientKind(AKind)) made.SetColorInterpolation(selected->ColorInterpolation());

@@ -6,6 +6,7 @@
 #include "dli_pmg/DliAutomationEditing.h"
 #include "dli_pmg/DliAutomationPresets.h"
 #include "dli_pmg/ui/DliPageSupport.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
 
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace orvik {
@@ -248,6 +251,13 @@ void TDliPresetTab::Apply()
     if (!(IsGradient ? ReadGradient(gradient) : ReadPath(path))) {
         AppMessageDlg(AppText("dli.preset.invalid", "Sprawdz nazwe, zakres linii i wartosci parametrow."),
                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    // A name the project file cannot hold keeps the tab open with what was typed.
+    const std::optional<std::string> refusal = ProjectNameRefusal(
+        UniqueAutomationName(Owner.Automations, IsGradient ? gradient.Name : path.Name));
+    if (refusal) {
+        AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
     TDliColorDialogController& owner = Owner;

@@ -11,6 +11,8 @@
 #include "model/AtariPalette.h"
 #include "model/AtariPixelPacking.h"
 #include "model/CharacterConverter.h"
+#include "model/CharacterGraphics.h"
+#include "model/CharacterSetLimit.h"
 #include "model/EditorCommands.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
@@ -275,7 +277,24 @@ void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
     if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
 }
 
-void TMainExchangeCommands::CheckPcImport(const TPcImageImportOptions& AOptions, std::string_view AStep) const
+// The conversion keeps the live document's protected sets and takes the others, emptied, before
+// it adds any: at most a set a character row. Only when that many could pass the limit is the
+// picture converted aside to know.
+void TMainExchangeCommands::CheckPcImportSets(const std::string& AFileName, const TPcImageImportOptions& AOptions) const
+{
+    const TCharacterDocument& live = FSession->CharacterDocument();
+    int reusable = 0;
+    for (int i = 0; i < live.CharacterSetCount(); ++i)
+        if (!live.GetCharacterSet(i).PreserveOnOptimization()) ++reusable;
+    const int rows = AOptions.TargetHeight / CharacterCellHeight(AOptions.GraphicsMode);
+    if (!CharacterSetCountRefusal(live.CharacterSetCount(), rows - reusable)) return;
+    TCharacterDocument aside;
+    aside.Assign(&live);
+    ConvertPcImportCharacters(*FPalette, AFileName, PcImportRequestFromOptions(AOptions), aside);
+}
+
+void TMainExchangeCommands::CheckPcImport(const std::string& AFileName, const TPcImageImportOptions& AOptions,
+                                          std::string_view AStep) const
 {
     const bool newImage = AOptions.Placement == TPcImageImportPlacement::pcipNewImage;
     const TAtariGraphicsMode mode = newImage ? AOptions.GraphicsMode : FSession->GraphicsMode();
@@ -288,6 +307,7 @@ void TMainExchangeCommands::CheckPcImport(const TPcImageImportOptions& AOptions,
     if (const std::optional<std::string> refusal =
             LivePictureRefusal(*FSession, AOptions.TargetWidth, AOptions.TargetHeight, mode, AStep))
         throw Exception(*refusal);
+    if (GetAtariGraphicsModeInfo(mode).CharacterMode) CheckPcImportSets(AFileName, AOptions);
 }
 
 void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
@@ -295,14 +315,16 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
     if (!ContextChangeAllowed()) return;
     const std::string step = AppMessageText("Import obrazu PC");
     const auto check = mec_cpp::CheckOfStep<TPcImageImportOptions>(
-        [this, &step](const TPcImageImportOptions& AOptions) { CheckPcImport(AOptions, step); });
+        [this, &step, &AFileName](const TPcImageImportOptions& AOptions) {
+            CheckPcImport(AFileName, AOptions, step);
+        });
     TPcImageImportOptions options;
     if (!FUi.ExecutePcImageImportDialog ||
         !FUi.ExecutePcImageImportDialog(AFileName, FSession->GraphicsMode(), FSession->ProportionalPixels(),
                                         FSession->ColorRegisters(), check, options))
         return;
     // Once more for a dialog that took the options without the check.
-    CheckPcImport(options, step);
+    CheckPcImport(AFileName, options, step);
     const bool characterTarget = GetAtariGraphicsModeInfo(options.GraphicsMode).CharacterMode;
     const TMainPcImportRequest request = PcImportRequestFromOptions(options);
     if (options.Placement == TPcImageImportPlacement::pcipPasteBlock) {

@@ -242,6 +242,7 @@ TStatusLineParts TMainPresentationCoordinator::BuildStatusLine()
         const TMapTileDefinition* tile = FUi.ActiveTile();
         if (tile != nullptr) SyncSelectedCharacter();
         return FormatWorkspaceStatus(BuildTileStatusPresentation(tile, FTileWorkspace, FStampWorkspace,
+                                                               &FSession->CharacterDocument(),
                                                                CharacterAttributeLabel(mode), undo, redo));
     }
     if ((state == ewsScreenLayout || state == ewsMap) && FUi.ActiveMap) {
@@ -320,7 +321,9 @@ TStatusLineParts TMainPresentationCoordinator::BuildCharacterStatusLine(TStatusI
         } else {
             SyncSelectedCharacter();
             if (FStampWorkspace != nullptr) {
-                options.SelectedSetIndex = FStampWorkspace->SelectedCharacterSetIndex();
+                // An undo may have taken the chosen set away: the line shows the one drawn with.
+                options.SelectedSetIndex =
+                    FStampWorkspace->SelectedCharacterCellIn(&FSession->CharacterDocument()).CharacterSetIndex;
                 options.SelectedCharacterIndex = FStampWorkspace->SelectedCharacterIndex();
                 options.SelectedAttribute = FStampWorkspace->SelectedCharacterAttribute() ? 1 : 0;
             }

@@ -60,6 +60,24 @@ std::string Trimmed(const std::string& AText)
     return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+TPcImageConversionSettings PcConversionSettings(const TMainPcImportRequest& ARequest)
+{
+    TPcImageConversionSettings settings;
+    settings.GraphicsMode = ARequest.GraphicsMode;
+    settings.ColorRegisters = ARequest.ColorRegisters;
+    settings.RegisterMap = ARequest.RegisterMap;
+    settings.EnabledColors = ARequest.EnabledColors;
+    settings.Width = ARequest.TargetWidth;
+    settings.Height = ARequest.TargetHeight;
+    settings.ProportionalPixels = ARequest.ProportionalPixels;
+    settings.DitherMode = ARequest.DitherMode;
+    settings.MaskMode = ARequest.MaskMode;
+    settings.ScaleMode = ARequest.ScaleMode;
+    settings.PanX = ARequest.PanX;
+    settings.PanY = ARequest.PanY;
+    return settings;
+}
+
 constexpr std::size_t AtrViewPageNameMaxBytes = 64;
 constexpr std::int32_t AtariImportMaxSide = 2048;
 
@@ -214,19 +232,7 @@ TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAta
 {
     mpc_cpp::RequireSession(ASession);
     TEditorSession& session = *ASession;
-    TPcImageConversionSettings settings;
-    settings.GraphicsMode = ARequest.GraphicsMode;
-    settings.ColorRegisters = ARequest.ColorRegisters;
-    settings.RegisterMap = ARequest.RegisterMap;
-    settings.EnabledColors = ARequest.EnabledColors;
-    settings.Width = ARequest.TargetWidth;
-    settings.Height = ARequest.TargetHeight;
-    settings.ProportionalPixels = ARequest.ProportionalPixels;
-    settings.DitherMode = ARequest.DitherMode;
-    settings.MaskMode = ARequest.MaskMode;
-    settings.ScaleMode = ARequest.ScaleMode;
-    settings.PanX = ARequest.PanX;
-    settings.PanY = ARequest.PanY;
+    const TPcImageConversionSettings settings = mpc_cpp::PcConversionSettings(ARequest);
     mpc_cpp::ClearDliAndPmg(session);
     session.SetGraphicsMode(ARequest.GraphicsMode);
     session.SetProportionalPixels(ARequest.ProportionalPixels);
@@ -249,6 +255,16 @@ TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAta
                              mpc_cpp::Parts({escImage, escMask, escCharacterData, escDli, escPmg, escPalette, escMode,
                                              escGeometry}),
                              AFileName);
+}
+
+void ConvertPcImportCharacters(const TAtariPalette& APalette, const std::string& AFileName,
+                               const TMainPcImportRequest& ARequest, TCharacterDocument& ADocument)
+{
+    TPixelImage image(1, 1);
+    TMaskLayer mask(1, 1);
+    ConvertRequestedPcImage(ARequest, AFileName, image, mask, APalette, mpc_cpp::PcConversionSettings(ARequest));
+    TCharacterConversionStats stats;
+    ConvertImageToCharacters(&image, ARequest.GraphicsMode, ARequest.ColorRegisters, stats, &ADocument);
 }
 
 void ExportPackedImageToFile(TEditorSession* ASession, const std::string& AFileName, TEditorSessionChange& AChange)

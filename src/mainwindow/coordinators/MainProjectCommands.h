@@ -72,6 +72,10 @@ TEditorSessionChange ImportSprWithLayoutToSession(TEditorSession* ASession, cons
 TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAtariPalette& APalette,
                                             const std::string& AFileName, const TMainPcImportRequest& ARequest,
                                             TCharacterConversionStats& AStats);
+// The characters of a PC picture imported in a character mode, converted into ADocument as the
+// import converts them into the live document (keeping its protected sets); raises what it raises.
+void ConvertPcImportCharacters(const TAtariPalette& APalette, const std::string& AFileName,
+                               const TMainPcImportRequest& ARequest, TCharacterDocument& ADocument);
 
 void ExportPackedImageToFile(TEditorSession* ASession, const std::string& AFileName, TEditorSessionChange& AChange);
 void ExportMaskToFile(TEditorSession* ASession, const std::string& AFileName, TEditorSessionChange& AChange);

@@ -15,6 +15,7 @@
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace orvik {
@@ -76,15 +77,6 @@ bool InsideGrid(const TCharacterCellGrid& AGrid, TPoint ACell)
     return ACell.X >= 0 && ACell.Y >= 0 && ACell.X < AGrid.WidthChars() && ACell.Y < AGrid.HeightChars();
 }
 
-// Where the UTF-8 character that ends at AEnd starts.
-std::size_t PreviousCharacterEnd(std::string_view AText, std::size_t AEnd)
-{
-    if (AEnd == 0) return 0;
-    std::size_t i = AEnd - 1;
-    while (i > 0 && (static_cast<unsigned char>(AText[i]) & 0xC0) == 0x80) --i;
-    return i;
-}
-
 std::int32_t TextWidth(const TCanvas& ACanvas, std::string_view AText)
 {
     std::int32_t width = 0;
@@ -93,21 +85,7 @@ std::int32_t TextWidth(const TCanvas& ACanvas, std::string_view AText)
     return width;
 }
 
-// The text, or its longest start followed by "..." that fits AWidth.
-std::string EllipsizedText(const TCanvas& ACanvas, const std::string& AText, std::int32_t AWidth)
-{
-    if (TextWidth(ACanvas, AText) <= AWidth) return AText;
-    static constexpr std::string_view Ellipsis = "...";
-    std::size_t end = AText.size();
-    while (end > 0) {
-        end = PreviousCharacterEnd(AText, end);
-        std::string candidate = AText.substr(0, end);
-        candidate += Ellipsis;
-        if (TextWidth(ACanvas, candidate) <= AWidth) return candidate;
-    }
-    // Not even the ellipsis fits: the clip cuts it.
-    return std::string(Ellipsis);
-}
+bool StartsCharacter(char AByte) { return (static_cast<unsigned char>(AByte) & 0xC0) != 0x80; }
 
 constexpr std::string_view StatusEllipsis = "\u2026";
 
@@ -137,7 +115,72 @@ std::string JoinShortenedLine(const TStatusLineParts& ALine, const std::vector<b
     return text;
 }
 
+// A keyed text that is itself several parts of the line, joined by the line's separator, gives
+// way piece by piece, each piece of its own rank. A text cut otherwise (a translation) stays
+// whole, of the first piece's rank.
+void AppendStatusPieces(TStatusLineParts& ALine, const std::string& AText,
+                        std::initializer_list<TStatusPartRank> ARanks)
+{
+    static constexpr std::string_view Separator = " | ";
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = AText.find(Separator, start);
+        pieces.push_back(AText.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + Separator.size();
+    }
+    if (pieces.size() != ARanks.size()) {
+        AppendStatusPart(ALine, AText, *ARanks.begin());
+        return;
+    }
+    auto rank = ARanks.begin();
+    for (std::string& piece : pieces) AppendStatusPart(ALine, std::move(piece), *rank++);
+}
+
 } // namespace
+
+std::string EllipsizedText(std::string_view AText, std::int32_t AWidth,
+                           const std::function<std::int32_t(std::string_view)>& AMeasure)
+{
+    static constexpr std::string_view Ellipsis = "...";
+    // Where the characters start, as far as the text is read: a start of the text too long for
+    // the width is as far as anything shown can reach, so the rest of it is never looked at.
+    std::vector<std::size_t> starts{0};
+    std::size_t scanned = 0;
+    const auto startOf = [&](std::size_t ACharacters) {
+        while (starts.size() <= ACharacters && scanned < AText.size()) {
+            ++scanned;
+            while (scanned < AText.size() && !StartsCharacter(AText[scanned])) ++scanned;
+            starts.push_back(scanned);
+        }
+        return starts[std::min(ACharacters, starts.size() - 1)];
+    };
+    // Doubling starts until one is too wide (or the text ends and fits whole).
+    std::size_t tooLong = 16;
+    for (;; tooLong *= 2) {
+        const std::size_t end = startOf(tooLong);
+        if (AMeasure(AText.substr(0, end)) > AWidth) break;
+        if (end == AText.size()) return std::string(AText);
+    }
+    tooLong = std::min(tooLong, starts.size() - 1);
+    // The longest start that fits beside the ellipsis lies below it.
+    std::size_t fits = 0;
+    std::size_t above = tooLong;
+    const auto withEllipsis = [&](std::size_t ACharacters) {
+        std::string candidate(AText.substr(0, startOf(ACharacters)));
+        candidate += Ellipsis;
+        return candidate;
+    };
+    if (AMeasure(withEllipsis(0)) > AWidth) return std::string(Ellipsis); // the clip cuts it
+    while (above - fits > 1) {
+        const std::size_t middle = fits + (above - fits) / 2;
+        if (AMeasure(withEllipsis(middle)) <= AWidth)
+            fits = middle;
+        else
+            above = middle;
+    }
+    return withEllipsis(fits);
+}
 
 std::string MainWindowCaption(std::string_view AFileName)
 {
@@ -200,21 +243,13 @@ TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWid
         if (ALine[i].Rank != TStatusPartRank::sprKept && !ALine[i].Text.empty()) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&ALine](std::size_t a, std::size_t b) { return ALine[a].Rank < ALine[b].Rank; });
-    std::vector<std::size_t> removed;
     for (const std::size_t i : order) {
         leftOut[i] = true;
-        removed.push_back(i);
         shown = widthOf(leftOut);
         if (shown <= AWidth) break;
     }
-    // A part left out early may fit again beside the larger one that made the room.
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        leftOut[*it] = false;
-        if (const double candidate = widthOf(leftOut); candidate <= AWidth)
-            shown = candidate;
-        else
-            leftOut[*it] = true;
-    }
+    // Nothing that gave way comes back while a part before it in that order stays out: a short
+    // part of little weight never shows in place of the size or the tool.
     return {JoinShortenedLine(ALine, leftOut), shown};
 }
 
@@ -293,13 +328,19 @@ TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& ASt
 {
     using enum TStatusPartRank;
     TStatusLineParts line;
+    // The path editor takes every pointer move: then the point it shows follows the pointer, and
+    // the cursor and what is read at it stay behind, details like the others.
+    const bool pathTakesPointer = !AStatus.PastePreview && AStatus.DliPath.Visible;
+    const TStatusPartRank pointerRank = pathTakesPointer ? sprDetail : sprKept;
     const auto appendCursorAndCharacters = [&] {
+        // The position and the tile under it give way apart.
         if (AStatus.ShowCursor)
-            AppendStatusPart(line,
-                             FormatCursorStatus(AStatus.Cursor, AStatus.CursorValid, AStatus.TileGridVisible,
-                                                AStatus.TileWidth, AStatus.TileHeight),
-                             sprKept);
-        for (const TStatusLinePart& part : AStatus.CharacterStatus) AppendStatusPart(line, part.Text, part.Rank);
+            AppendStatusPieces(line,
+                               FormatCursorStatus(AStatus.Cursor, AStatus.CursorValid, AStatus.TileGridVisible,
+                                                  AStatus.TileWidth, AStatus.TileHeight),
+                               {pointerRank, sprDetail});
+        for (const TStatusLinePart& part : AStatus.CharacterStatus)
+            AppendStatusPart(line, part.Text, part.Rank == sprKept ? pointerRank : part.Rank);
     };
     if (AStatus.PastePreview) {
         AppendStatusPart(line,
@@ -318,7 +359,8 @@ TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& ASt
                              sprSummary);
         return line;
     }
-    AppendStatusPart(line, FormatDliPathStatus(AStatus.DliPath), sprKept);
+    // The register and the point's number are read once; the line and value follow a drag.
+    AppendStatusPieces(line, FormatDliPathStatus(AStatus.DliPath), {sprDetail, sprDetail, sprKept, sprKept});
     if (AStatus.ShowSize)
         AppendStatusPart(line, AppTextFmt("status.main.size_pixels", "Rozmiar: %dx%d px",
                                           {AStatus.ImageWidth, AStatus.ImageHeight}),
@@ -528,6 +570,7 @@ TMainCharacterStatusPresentation BuildCharacterStatusPresentation(const TCharact
 TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefinition* ATile,
                                                              const TTileWorkspaceController* AController,
                                                              const TStampWorkspaceController* AStamp,
+                                                             const TCharacterDocument* ADocument,
                                                              const std::string& AAttributeLabel, std::int32_t AUndoCount,
                                                              std::int32_t ARedoCount)
 {
@@ -546,10 +589,12 @@ TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefin
         result.SelectionRect = AController->SelectionRect();
     }
     if (AStamp != nullptr) {
+        // As the cell is placed: an undo may have taken the chosen set away.
+        const TCharacterCellRef placed = AStamp->SelectedCharacterCellIn(ADocument);
         result.CharacterSelectionValid = true;
-        result.CharacterSetIndex = AStamp->SelectedCharacterSetIndex();
-        result.CharacterIndex = AStamp->SelectedCharacterIndex();
-        result.CharacterAttribute = AStamp->SelectedCharacterAttribute() ? 1 : 0;
+        result.CharacterSetIndex = placed.CharacterSetIndex;
+        result.CharacterIndex = placed.CharacterIndex;
+        result.CharacterAttribute = placed.Attribute ? 1 : 0;
         result.CharacterAttributeLabel = AAttributeLabel;
     }
     result.UndoCount = AUndoCount;
@@ -604,9 +649,10 @@ TMainWorkspaceStatusPresentation BuildMapStatusPresentation(
         result.StampPresent = true;
         result.StampText = AStampText;
     } else if (AStamp != nullptr) {
+        const TCharacterCellRef drawn = AStamp->SelectedCharacterCellIn(ADocument);
         result.DrawingCharacter = true;
-        result.DrawingCharacterSetIndex = AStamp->SelectedCharacterSetIndex();
-        result.DrawingCharacterIndex = AStamp->SelectedCharacterIndex();
+        result.DrawingCharacterSetIndex = drawn.CharacterSetIndex;
+        result.DrawingCharacterIndex = drawn.CharacterIndex;
     }
     result.UndoCount = AUndoCount;
     result.RedoCount = ARedoCount;
@@ -744,7 +790,8 @@ void PaintWorkspaceHeader(const TMainWorkspaceHeaderPaint& APaint)
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.FontColor = APaint.TextColor;
     canvas.IntersectClipRect(textRect);
-    const std::string text = EllipsizedText(canvas, APaint.Text, textRect.Width());
+    const std::string text = EllipsizedText(APaint.Text, textRect.Width(),
+                                            [&canvas](std::string_view AText) { return TextWidth(canvas, AText); });
     std::int32_t width = 0;
     std::int32_t height = 0;
     canvas.TextExtent(text, width, height);

@@ -247,11 +247,18 @@ struct TFittedStatusLine {
 };
 // The line as it fits AWidth: whole when it fits; else the parts that give way first, from the
 // end of the line within a rank, are left out until the rest fits (each run of them shows as one
-// "…"), and those that fit again beside the rest come back. Kept parts are never left out: a line
-// of them alone may still be too wide (Width above AWidth), for the caller to cut at its end.
+// "…"). None comes back before those ranked above it, so a wider bar brings parts back in their
+// order of rank. Kept parts are never left out: a line of them alone may still be too wide (Width
+// above AWidth), for the caller to cut at its end.
 // AMeasure is asked once for each part and at most once for " | " and for "…".
 TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
                                 const std::function<double(std::string_view)>& AMeasure);
+// The text, or its longest start followed by "..." that is no wider than AWidth by AMeasure; a
+// start ends between whole UTF-8 characters. A few measures of about the shown length, however
+// long the text: a start that overflows is found by doubling, then halved down to the longest.
+// "..." alone when even that is too wide.
+std::string EllipsizedText(std::string_view AText, std::int32_t AWidth,
+                           const std::function<std::int32_t(std::string_view)>& AMeasure);
 // "inv" in the hires character mode, "bit7" in every other.
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode);
 
@@ -273,10 +280,11 @@ TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraph
 TMainCharacterStatusPresentation BuildCharacterStatusPresentation(const TCharacterDocument* ADocument,
                                                                   TAtariGraphicsMode AMode,
                                                                   const TMainCharacterStatusOptions& AOptions);
-// Every pointer may be null.
+// Every pointer may be null. The stamp's character is read as the document has it.
 TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefinition* ATile,
                                                              const TTileWorkspaceController* AController,
                                                              const TStampWorkspaceController* AStamp,
+                                                             const TCharacterDocument* ADocument,
                                                              const std::string& AAttributeLabel, std::int32_t AUndoCount,
                                                              std::int32_t ARedoCount);
 // The controller is not const: it caches the validation of the map.

@@ -148,8 +148,10 @@ void TMainForm::CreateScreenFeature()
     dialogs.Confirm = [](const std::string& AText) {
         return AppMessageDlg(AText, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
     };
-    dialogs.InputQuery = [this](const std::string& ACaption, const std::string& APrompt, std::string& AValue) {
-        const bool accepted = AppInputQuery(this, QStringLiteral("ScreenNameQuery"), ACaption, APrompt, AValue);
+    dialogs.InputQuery = [this](const std::string& ACaption, const std::string& APrompt,
+                                const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue) {
+        const bool accepted =
+            AppInputQuery(this, QStringLiteral("ScreenNameQuery"), ACaption, APrompt, AValue, ACheck);
         ArmWorkspaceMouseGuard();
         return accepted;
     };

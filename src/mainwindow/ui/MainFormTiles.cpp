@@ -48,9 +48,10 @@ namespace orvik {
 namespace main_form_tiles_cpp {
 
 // The standard one-line input box; the commands trim the answer themselves.
-bool QueryTileText(QWidget* AOwner, const std::string& ACaption, const std::string& APrompt, std::string& AValue)
+bool QueryTileText(QWidget* AOwner, const std::string& ACaption, const std::string& APrompt,
+                   const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue)
 {
-    return AppInputQuery(AOwner, QStringLiteral("TileNameQuery"), ACaption, APrompt, AValue);
+    return AppInputQuery(AOwner, QStringLiteral("TileNameQuery"), ACaption, APrompt, AValue, ACheck);
 }
 
 // The save dialog of a tile set or a map: the suggested name and the preview of the file to be written.
@@ -257,8 +258,9 @@ TTileSetCommandPort TMainForm::TileSetCommandQuestions()
     const auto owner = [this]() -> QWidget* {
         return FTilePreviewWindow && FTilePreviewWindow->Visible() ? FTilePreviewWindow->Form() : this;
     };
-    port.QueryText = [this, owner](const std::string& ACaption, const std::string& APrompt, std::string& AValue) {
-        const bool accepted = QueryTileText(owner(), ACaption, APrompt, AValue);
+    port.QueryText = [this, owner](const std::string& ACaption, const std::string& APrompt,
+                                   const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue) {
+        const bool accepted = QueryTileText(owner(), ACaption, APrompt, ACheck, AValue);
         ArmWorkspaceMouseGuard();
         return accepted;
     };

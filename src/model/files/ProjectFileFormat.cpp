@@ -44,7 +44,7 @@ TBinaryReader MakeProjectReader(std::shared_ptr<TBinaryFile> file)
 
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName)
 {
-    if (!AStream.Counting() && AName.size() > 0xFFFF) throw Exception(AppMessageText(NameTooLong));
+    if (!AStream.Counting() && AName.size() > ProjectMaxNameBytes) throw Exception(AppMessageText(NameTooLong));
     AStream.WriteName(AName, NameTooLong);
 }
 

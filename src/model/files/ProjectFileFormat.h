@@ -24,6 +24,7 @@ inline constexpr std::uint8_t ProjectFileVersion = 21;
 inline constexpr int ProjectMaxPictureSide = 2048;
 inline constexpr std::int64_t ProjectMaxGridCells = 1048576;
 inline constexpr std::int64_t ProjectMaxTotalCells = 16777216;
+inline constexpr std::size_t ProjectMaxNameBytes = 0xFFFF;
 // Bytes of one cell: character set index (2), character, attribute, flags.
 inline constexpr std::size_t ProjectCellSize = 5;
 // The largest file the reader opens; it keeps a foreign file from demanding an absurd read. The

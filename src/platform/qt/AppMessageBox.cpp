@@ -355,10 +355,24 @@ std::unique_ptr<QInputDialog> CreateAppInputQuery(QWidget* AOwner, const QString
 bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
                    const std::string& APrompt, std::string& AValue)
 {
+    return AppInputQuery(AOwner, AObjectName, ACaption, APrompt, AValue, {});
+}
+
+bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
+                   const std::string& APrompt, std::string& AValue, const TInputQueryCheck& ACheck)
+{
     const std::unique_ptr<QInputDialog> box = CreateAppInputQuery(AOwner, AObjectName, ACaption, APrompt, AValue);
-    if (ExecModal(*box) != mrOk) return false;
-    AValue = box->textValue().toStdString();
-    return true;
+    for (;;) {
+        if (ExecModal(*box) != mrOk) return false;
+        const std::string typed = box->textValue().toStdString();
+        std::string error;
+        if (!ACheck || ACheck(typed, error)) {
+            AValue = typed;
+            return true;
+        }
+        // The box comes back with what was typed.
+        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 } // namespace orvik

@@ -54,6 +54,12 @@ std::unique_ptr<QInputDialog> CreateAppInputQuery(QWidget* AOwner, const QString
 // text and receives the answer, untrimmed, only on OK.
 bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
                    const std::string& APrompt, std::string& AValue);
+// The check an answer must pass: false, with the reason in AError, refuses it.
+using TInputQueryCheck = std::function<bool(const std::string& AText, std::string& AError)>;
+// As above; an answer ACheck refuses is told in an error box and the question stays open with what
+// was typed. An empty check accepts.
+bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
+                   const std::string& APrompt, std::string& AValue, const TInputQueryCheck& ACheck);
 
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "workspaces/ui/MapListWindow.h"
 
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectNames.h"
 #include "model/files/TileSetFile.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
@@ -39,14 +40,19 @@ constexpr int MapListInitialTop = 160;
 
 QString MapListQs(const std::string& AText) { return QString::fromStdString(AText); }
 
-// The standard one-line input box; true only for OK with a name that is not blank, trimmed.
+std::string TrimmedMapName(const std::string& AText) { return QString::fromStdString(AText).trimmed().toStdString(); }
+
+// The standard one-line input box; true only for OK with a name that is not blank, trimmed. A name
+// the project file cannot hold keeps the box open.
 bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::string& AInitial, std::string& AName)
 {
     std::string answer = AInitial;
     if (!AppInputQuery(AOwner, QStringLiteral("MapNameQuery"), ACaption, AppText("dialog.common.name", "Nazwa:"),
-                       answer))
+                       answer, [](const std::string& AText, std::string& AError) {
+                           return ProjectNameFits(TrimmedMapName(AText), AError);
+                       }))
         return false;
-    const std::string name = QString::fromStdString(answer).trimmed().toStdString();
+    const std::string name = TrimmedMapName(answer);
     if (name.empty()) return false;
     AName = name;
     return true;

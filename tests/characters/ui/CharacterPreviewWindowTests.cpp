@@ -5,6 +5,8 @@
 #include "characters/ui/CharacterPreviewEvents.h"
 #include "model/CharacterGraphics.h"
 #include "model/files/CharacterFileSet.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/VirtualKeys.h"
@@ -417,6 +419,67 @@ TEST_F(CharacterPreviewWindow, SetFilesGoThroughTheOwnersFileChoice)
     EXPECT_EQ(1u, FBoxes.size());
     EXPECT_EQ(5, FDocument.CharacterSetCount());
     EXPECT_EQ(1, FBefore);
+}
+
+// A document holds at most 65,535 sets (the file counts them in 16 bits). New set and Load
+// charset add sets only while there is room; otherwise they say so before the undo step, naming
+// the limit, the sets held and the way back, and the document stays as it was. A full document is
+// refused before the file is even chosen.
+TEST_F(CharacterPreviewWindow, SetsAreAddedOnlyWhileTheDocumentHasRoom)
+{
+    TCharacterDocument two;
+    two.AddCharacterSet();
+    two.AddCharacterSet();
+    const std::string twoSets = (FFolder / "two.fnt").string();
+    SaveCharacterSetsFile(twoSets, &two);
+    struct TCase {
+        const char* Name;
+        int Held;
+        bool Load;
+        // Sets added; 0: refused.
+        int Added;
+        bool FileChosen;
+    };
+    const TCase cases[] = {
+        {"new set, the last one", MaxDocumentCharacterSets - 1, false, 1, false},
+        {"new set, none left", MaxDocumentCharacterSets, false, 0, false},
+        {"two from a file, the last two", MaxDocumentCharacterSets - 2, true, 2, true},
+        {"two from a file, one left", MaxDocumentCharacterSets - 1, true, 0, true},
+        {"from a file, none left", MaxDocumentCharacterSets, true, 0, false},
+    };
+    Open();
+    FChosenFile = twoSets;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        while (FDocument.CharacterSetCount() < c.Held) FDocument.AddCharacterSet();
+        while (FDocument.CharacterSetCount() > c.Held) FDocument.DeleteCharacterSet(FDocument.CharacterSetCount() - 1);
+        FWindow->UpdateDocument(&FDocument, &FPalette, false);
+        FBefore = 0;
+        FBoxes.clear();
+        FFileRequests.clear();
+        {
+            TModalAnswer answer = Answer(QMessageBox::Ok);
+            if (c.Load)
+                MenuItem("CharacterPreviewLoadSetMenuItem")->trigger();
+            else
+                MenuItem("CharacterPreviewNewSetMenuItem")->trigger();
+        }
+        EXPECT_EQ(FFileRequests.size(), c.FileChosen ? 1u : 0u);
+        EXPECT_EQ(FDocument.CharacterSetCount(), c.Held + c.Added);
+        EXPECT_EQ(List()->topLevelItemCount(), c.Held + c.Added);
+        if (c.Added > 0) {
+            EXPECT_EQ(FBefore, 1);
+            EXPECT_TRUE(FBoxes.empty());
+            continue;
+        }
+        EXPECT_EQ(FBefore, 0);
+        const std::string expected = Format(
+            "Krok \"%s\" nie zostal wykonany: dokument znakowy moze miec najwyzej %s zestawow znakow, ma ich %s, a "
+            "krok dodaje %s.\nUsun zbedne zestawy znakow w podgladzie charsetow albo cofnij krok, ktory je dodal.",
+            {c.Load ? "Wczytanie charsetu" : "Nowy charset", AppNumberText(MaxDocumentCharacterSets),
+             AppNumberText(c.Held), AppNumberText(c.FileChosen ? 2 : 1)});
+        EXPECT_EQ(FBoxes, std::vector<std::string>{expected});
+    }
 }
 
 TEST_F(CharacterPreviewWindow, UpdateDocumentRepaintsOnlyWhatChanged)

@@ -8,6 +8,8 @@
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "dli_pmg/ui/StatusLine.h"
 #include "model/AtariPalette.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/TestFolder.h"
 #include "platform/TextFiles.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -651,6 +654,46 @@ TEST_F(DliWindow, NewAutomationsAndCopiesGetFreeNames)
     }
     EXPECT_EQ(FAutomations.GetItem(0).Name(), "Fala 2");
     EXPECT_EQ(FBefore, 1);
+}
+
+// An automation's name goes into the project file, which holds 65,535 bytes of one: a longer name
+// typed in the rename question keeps the question open with it, and a copy whose suffix would take
+// its name past that is refused; neither makes a step.
+TEST_F(DliWindow, ANameTheFileCannotHoldMakesNoStep)
+{
+    const std::string longName(65530, 'g');
+    FAutomations.Add(TDliAutomationKind::dakColorGradient, "Niebo");
+    FAutomations.Add(TDliAutomationKind::dakColorGradient, longName);
+    Open(TDliColorWindowMode::dcwmGradients);
+    ResetCounts();
+    // A line edit takes at most 32,767 characters; euro signs take three bytes each.
+    const QString typed(21846, QChar(0x20AC));
+    std::vector<std::string> boxes;
+    std::vector<QString> asked;
+    TModalAnswer modal([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            boxes.push_back(box->text().toStdString());
+            return box->button(QMessageBox::Ok)->click();
+        }
+        auto* query = qobject_cast<QInputDialog*>(&AWindow);
+        ASSERT_NE(query, nullptr);
+        asked.push_back(query->textValue());
+        if (asked.size() > 1) return query->reject();
+        query->setTextValue(typed);
+        query->accept();
+    });
+    Ctl().GradientList->setCurrentRow(0);
+    Click("DliGradientRenameButton");
+    Ctl().GradientList->setCurrentRow(1);
+    Click("DliGradientDuplicateButton");
+
+    const std::string refusal = "Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.";
+    EXPECT_EQ(boxes, (std::vector<std::string>(2, Format(refusal, {AppNumberText(65538), AppNumberText(65535)}))));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], typed);
+    EXPECT_EQ(FAutomations.Count(), 2);
+    EXPECT_EQ(FAutomations.GetItem(0).Name(), "Niebo");
+    EXPECT_EQ(FBefore, 0);
 }
 
 TEST_F(DliWindow, IntegrationRefusesDisabledAndConflictingAutomationsAndChangesNothing)

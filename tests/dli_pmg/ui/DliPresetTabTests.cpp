@@ -2,6 +2,8 @@
 // the tab's removal after the click of its own button has returned.
 #include "DliPagesFixture.h"
 
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "support/ModalAnswer.h"
 
 #include <QComboBox>
@@ -116,6 +118,35 @@ TEST_F(DliPresetTab, InvalidFieldsKeepTheLastPreviewAndRefuseApply)
     QTest::qWait(20);
     ASSERT_NE(Tab(), nullptr);
     EXPECT_EQ(F.C().MainPageControl->currentWidget(), Tab());
+}
+
+// The automation's name goes into the project file, which holds 65,535 bytes of one: a longer
+// one is refused at Apply and the tab stays with what was typed.
+TEST_F(DliPresetTab, ANameTheFileCannotHoldKeepsTheTab)
+{
+    Choose(F.C().GradientPresetMenu, 2);
+    // Euro signs, three bytes each: a line edit takes at most 32,767 characters.
+    const QString typed(21846, QChar(0x20AC));
+    Edit("DliPresetNameEdit")->selectAll();
+    Edit("DliPresetNameEdit")->insert(typed);
+    std::vector<std::string> boxes;
+    {
+        TModalAnswer answer([&](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(box, nullptr);
+            boxes.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        });
+        TDliPagesFixture::Click(F.Find<QPushButton>("DliPresetApplyButton"));
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{Format(
+                         "Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
+                         {AppNumberText(65538), AppNumberText(65535)})});
+    EXPECT_EQ(F.BeforeChanges, 0);
+    EXPECT_EQ(F.Automations.Count(), 0);
+    QTest::qWait(20);
+    ASSERT_NE(Tab(), nullptr);
+    EXPECT_EQ(Edit("DliPresetNameEdit")->text(), typed);
 }
 
 TEST(DliPresetTabPaths, PathPresetFieldsFollowThePreset)

@@ -5,6 +5,7 @@
 #include "model/EditorCommands.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
@@ -52,14 +53,14 @@ TEST(MainStatusText, PartsAreJoinedWithoutEmptyOnes)
     EXPECT_EQ(CharacterAttributeLabel(TAtariGraphicsMode::agmFiveColorChar), "bit7");
 }
 
-// A line too long for the bar gives up the parts read least first, from its end within a rank,
-// and brings back what fits again; the parts that are kept are never given up.
+// A line too long for the bar gives up the parts read least first, from its end within a rank;
+// a part comes back only after every part ranked above it, and the kept parts never go.
 TEST(MainStatusText, ALineTooLongGivesUpThePartsReadLeast)
 {
     using enum TStatusPartRank;
-    const TStatusLineParts line = {{"Rozmiar: 160x192 px", sprSeldom}, {"Narzedzie: Punkt", sprSeldom},
-                                   {"Kursor: 57,30", sprKept},        {"Znaki: 1 zest.", sprSummary},
-                                   {"Komorka: 14,3", sprKept},        {"Undo: 0 | Redo: 0", sprKept},
+    const TStatusLineParts line = {{"Rozmiar: 160x192 px", sprEssential}, {"Narzedzie: Punkt", sprEssential},
+                                   {"Kursor: 57,30", sprKept},            {"Znaki: 1 zest.", sprSummary},
+                                   {"Komorka: 14,3", sprKept},            {"Undo: 0 | Redo: 0", sprKept},
                                    {"Paleta: PAL", sprSeldom}};
     // One unit a character, the ellipsis too.
     const auto characters = [](std::string_view AText) {
@@ -70,10 +71,11 @@ TEST(MainStatusText, ALineTooLongGivesUpThePartsReadLeast)
     const Case cases[] = {
         {121, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
         {120, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
-        {100, "Rozmiar: 160x192 px | \u2026 | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
-        {80, "\u2026 | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
-        // Leaving out the counts made room for the palette again.
-        {71, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
+        {110, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        {97, "Rozmiar: 160x192 px | \u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        // Room for the palette in place of its ellipsis, but not while the tool is out.
+        {93, "Rozmiar: 160x192 px | \u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        {82, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
         {40, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
     };
     for (const Case& c : cases) {
@@ -174,6 +176,82 @@ TEST(MainStatusText, GraphicsLine)
         EXPECT_EQ(JoinStatusLine(FormatGraphicsStatus(BuildGraphicsStatusPresentation(c.Canvas, &block, *c.Options))), c.Line) << c.What;
 }
 
+// The path editor takes every pointer move: its point's line and value are what follows the
+// pointer then, while the cursor, the tile and the cell read at it stay behind and give way as
+// details. The position and the tile under it give way apart; a path text that a translation
+// writes in one piece stays whole.
+TEST(MainStatusText, ThePartsThatFollowThePointerAreKept)
+{
+    using enum TStatusPartRank;
+    TMainGraphicsStatusOptions options;
+    options.ShowSize = true;
+    options.ImageWidth = 160;
+    options.ImageHeight = 96;
+    options.ShowTool = true;
+    options.ToolName = "Punkt";
+    options.ShowCursor = true;
+    options.TileGridVisible = true;
+    options.TileWidth = 8;
+    options.TileHeight = 8;
+    options.CharacterStatus = {{"Komorka: 4,1 + 1,1", sprKept}, {"Set: 0 chr:3 bit7:0", sprDetail}};
+    options.ShowUndo = true;
+    TMainGraphicsCanvasStatus canvas;
+    canvas.Cursor = {17, 9};
+    canvas.CursorValid = true;
+    const TMainDliPathStatusPresentation point{true, "HPOSP0", true, 0, 5, 30, 10};
+
+    const TStatusLineParts sizeAndTool = {{"Rozmiar: 160x96 px", sprEssential}, {"Narzedzie: Punkt", sprEssential}};
+    const auto line = [&](std::initializer_list<TStatusLineParts> AGroups) {
+        TStatusLineParts parts;
+        for (const TStatusLineParts& group : AGroups) parts.insert(parts.end(), group.begin(), group.end());
+        return parts;
+    };
+    const auto atPointer = [](TStatusPartRank AFollows) {
+        return TStatusLineParts{{"Kursor: 17,9", AFollows}, {"Kafelek: 2,1 + 1,1", sprDetail},
+                                {"Komorka: 4,1 + 1,1", AFollows}, {"Set: 0 chr:3 bit7:0", sprDetail},
+                                {"Undo: 0 | Redo: 0", sprKept}};
+    };
+    struct TCase {
+        const char* Name;
+        TMainDliPathStatusPresentation Path;
+        TAppTextLookup Texts;
+        TStatusLineParts Expected;
+    };
+    const TCase cases[] = {
+        {"no path", {}, {}, line({sizeAndTool, atPointer(sprKept)})},
+        {"a path without a point", {true, "HPOSP0"}, {},
+         line({{{"Sciezka P/M: HPOSP0", sprDetail}}, sizeAndTool, atPointer(sprDetail)})},
+        {"a point",
+         point,
+         {},
+         line({{{"Sciezka P/M: HPOSP0", sprDetail},
+                {"Punkt: 1/5", sprDetail},
+                {"Linia: 30", sprKept},
+                {"Wartosc: $0A (10)", sprKept}},
+               sizeAndTool,
+               atPointer(sprDetail)})},
+        {"a point in one piece",
+         point,
+         [](std::string_view AKey, std::string_view ADefault) {
+             return AKey == "status.main.pmg_path_point" ? std::string("P/M %s: %d/%d, %d = %d (%d)")
+                                                          : std::string(ADefault);
+         },
+         line({{{"P/M HPOSP0: 1/5, 30 = 10 (10)", sprDetail}}, sizeAndTool, atPointer(sprDetail)})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetAppTextLookup(c.Texts);
+        options.DliPath = c.Path;
+        const TStatusLineParts parts = FormatGraphicsStatus(BuildGraphicsStatusPresentation(&canvas, nullptr, options));
+        SetAppTextLookup({});
+        ASSERT_EQ(parts.size(), c.Expected.size()) << JoinStatusLine(parts);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].Text, c.Expected[i].Text);
+            EXPECT_EQ(parts[i].Rank, c.Expected[i].Rank) << parts[i].Text;
+        }
+    }
+}
+
 // Four cells by two rows of 4 x 8 pixels; row 0 uses set 0, row 1 names set 5, which is missing.
 class CharacterStatusFixture : public testing::Test {
 protected:
@@ -232,7 +310,7 @@ TEST(MainStatusText, EmptyWorkspaces)
         status.Name = "x";
         EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(status)), text);
     }
-    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(nullptr, nullptr, nullptr, "bit7", 0, 0))),
+    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(nullptr, nullptr, nullptr, nullptr, "bit7", 0, 0))),
               "Brak tilesa");
 }
 
@@ -246,9 +324,20 @@ TEST(MainStatusText, TileLine)
     stamp.SetSelectedCharacterSetIndex(1);
     stamp.SetSelectedCharacterIndex(7);
     stamp.SetSelectedCharacterAttribute(true);
-    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(&tile, &controller, &stamp, "inv", 4, 1))),
-              "Tile: Drzwi | Rozmiar: 3x2 znakow | Komorka: 2,1 | Zaznaczenie: 2x2 | Stawiany: set:1 chr:7 inv:1 | "
-              "Undo: 4 | Redo: 1");
+    const std::string tail = " chr:7 inv:1 | Undo: 4 | Redo: 1";
+    const std::string line = "Tile: Drzwi | Rozmiar: 3x2 znakow | Komorka: 2,1 | Zaznaczenie: 2x2 | Stawiany: set:";
+    TCharacterDocument twoSets;
+    for (int i = 0; i < 2; ++i) twoSets.AddCharacterSet();
+    // An undo took the chosen set away: the set placed is the one the document still has.
+    TCharacterDocument oneSet;
+    oneSet.AddCharacterSet();
+    const std::pair<const TCharacterDocument*, std::string> cases[] = {
+        {nullptr, line + "1" + tail}, {&twoSets, line + "1" + tail}, {&oneSet, line + "0" + tail}};
+    for (const auto& [document, expected] : cases)
+        EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(
+                      BuildTileStatusPresentation(&tile, &controller, &stamp, document, "inv", 4, 1))),
+                  expected);
+    EXPECT_EQ(stamp.SelectedCharacterSetIndex(), 1) << "the choice itself stays for a redo";
 }
 
 // Two sets of ten characters; the screen map's row 0 mixes both sets and one cell names set 4.
@@ -305,6 +394,13 @@ TEST_F(MapStatusFixture, ProfilesAndPlainMaps)
     Controller.SetSelection({0, 0, 3, 2});
     EXPECT_EQ(Line(TDrawTool::dtPoint),
               "Mapa: Plansza | Rozmiar: 33x2 znakow | Zaznaczenie: 3x2 | Znak rysowania: set:0 chr:9 | Undo: 1 | Redo: 0");
+    // A set and a character chosen past the document's (an undo took them away) are drawn as its
+    // last set and that set's last character in use.
+    Stamp.SetSelectedCharacterSetIndex(7);
+    Stamp.SetSelectedCharacterIndex(12);
+    EXPECT_EQ(Line(TDrawTool::dtPoint),
+              "Mapa: Plansza | Rozmiar: 33x2 znakow | Zaznaczenie: 3x2 | Znak rysowania: set:1 chr:9 | Undo: 1 | Redo: 0");
+    EXPECT_EQ(Stamp.SelectedCharacterSetIndex(), 7) << "the choice itself stays for a redo";
 }
 
 TEST(MainStatusText, WorldMapLine)
@@ -465,6 +561,62 @@ TEST(WorkspaceHeaderPaint, AnEllipsisNeverSplitsACharacter)
     PaintWorkspaceHeader({&canvas, {0, 0, 60, 20}, 0, 0xFFFFFF, 0x808080, 0, "abcd\xC5\x81xyz"});
     ASSERT_EQ(surface.Texts.size(), 1u);
     EXPECT_EQ(surface.Texts[0].Text, "abcd...");
+}
+
+// A long text is shortened with a few measures of about the shown length, not one per
+// character of the text: 30,000 "€" took seconds a repaint. The result fits, is the longest start
+// that fits, and ends between whole characters.
+TEST(MainStatusText, ALongTextIsShortenedWithAFewShortMeasures)
+{
+    const auto repeated = [](std::string_view APart, int ATimes) {
+        std::string text;
+        for (int i = 0; i < ATimes; ++i) text += APart;
+        return text;
+    };
+    const auto isStart = [](char AByte) { return (static_cast<unsigned char>(AByte) & 0xC0) != 0x80; };
+    // Six points a byte: a character of more bytes is wider.
+    const auto width = [](std::string_view AText) { return static_cast<std::int32_t>(AText.size()) * 6; };
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"30,000 euro signs", repeated("\u20AC", 30000)},
+        {"four-byte signs", repeated("\U0001F600", 20000)},
+        {"mixed widths", repeated("a\u0141\u20AC\U0001F600", 5000)},
+        {"ascii", repeated("x", 100000)},
+        {"a short text", "Ekran: Intro"},
+        {"one character past", repeated("a", 99) + "\u0141"},
+    };
+    for (const TCase& c : cases) {
+        for (const std::int32_t room : {0, 17, 18, 600, 601, 605}) {
+            SCOPED_TRACE(std::string(c.Name) + " in " + std::to_string(room));
+            int measures = 0;
+            std::size_t measured = 0;
+            const std::string shown = EllipsizedText(c.Text, room, [&](std::string_view AText) {
+                ++measures;
+                measured += AText.size();
+                return width(AText);
+            });
+            if (width(c.Text) <= room) {
+                EXPECT_EQ(shown, c.Text);
+                continue;
+            }
+            ASSERT_TRUE(shown.ends_with("...")) << shown.substr(0, 40);
+            const std::string start = shown.substr(0, shown.size() - 3);
+            EXPECT_TRUE(c.Text.starts_with(start));
+            EXPECT_TRUE(isStart(c.Text[start.size()])) << "cut inside a character at " << start.size();
+            if (!start.empty() || width("...") <= room) {
+                EXPECT_LE(width(shown), room);
+                // One more character would not fit.
+                std::size_t next = start.size() + 1;
+                while (next < c.Text.size() && !isStart(c.Text[next])) ++next;
+                EXPECT_GT(width(c.Text.substr(0, next) + "..."), room);
+            }
+            EXPECT_LE(measures, 24);
+            EXPECT_LE(measured, 24u * (start.size() + 64)) << "measured " << measured << " bytes";
+        }
+    }
 }
 
 } // namespace

@@ -298,6 +298,71 @@ TEST_F(MainFormCharactersTest, ThePreviewListFollowsTheUndoAndRedoOfALargeLoad)
               "Ekran: 40x24 znakow | Zestawy: 3001 | Aktywny: set 0, znak 5 | Zaznaczone: 1");
 }
 
+// The status line reads the document after an undo or a redo of sets added: the drawing
+// character's set is one the document has, the one the stamp would draw with, whether or not
+// the preview that chose it is still shown.
+TEST_F(MainFormCharactersTest, TheStatusLineFollowsTheSetsThroughUndoAndRedo)
+{
+    SetAppMessageBoxHandler([](const TAppMessageBox&) { return mrYes; });
+    const std::filesystem::path sets = Program.Folder() / "three.fnt";
+    {
+        std::ofstream file(sets, std::ios::binary);
+        file << std::string(3 * 1024, '\x11');
+    }
+    const auto chooseSets = [&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {sets.string()};
+        return true;
+    };
+    Form->SetFileDialogRunner(chooseSets);
+    const auto statusSet = [this] {
+        const std::string& status = Form->StatusText();
+        const std::size_t at = status.find("Znak rysowania: set:");
+        return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 20);
+    };
+    for (const bool previewShown : {true, false}) {
+        SCOPED_TRACE(previewShown ? "preview shown" : "preview hidden");
+        ASSERT_NE(ShowPreviewInACharacterMode(), nullptr);
+        TCharacterDocument& document = Form->Session().CharacterDocument();
+        ASSERT_EQ(document.CharacterSetCount(), 1);
+        // Three sets appended, then one new after them: the last is chosen.
+        Form->CharacterPreviewCoordinator().ExecuteAction(TCharacterPreviewAction::cpaAppendSets);
+        Form->CharacterPreviewCoordinator().ExecuteAction(TCharacterPreviewAction::cpaNewSet);
+        ASSERT_EQ(document.CharacterSetCount(), 5);
+        ASSERT_EQ(statusSet(), 4) << Form->StatusText();
+        if (!previewShown) Key(Qt::Key_F8);
+        ASSERT_EQ(Form->CharacterPreviewWindow() != nullptr && Form->CharacterPreviewWindow()->Visible(), previewShown);
+
+        struct TStep {
+            const char* Name;
+            Qt::Key Key;
+            int Sets;
+            // Without the preview, the set chosen last as far as the document has it.
+            int Set;
+        };
+        for (const TStep& step : {TStep{"undo", Qt::Key_Z, 4, 3}, TStep{"undo", Qt::Key_Z, 1, 0},
+                                  TStep{"redo", Qt::Key_Y, 4, 3}, TStep{"redo", Qt::Key_Y, 5, 4}}) {
+            SCOPED_TRACE(step.Name);
+            Key(step.Key, Qt::ControlModifier);
+            ASSERT_EQ(document.CharacterSetCount(), step.Sets);
+            const int shown = statusSet();
+            EXPECT_GE(shown, 0) << Form->StatusText();
+            EXPECT_LT(shown, step.Sets) << Form->StatusText();
+            EXPECT_EQ(shown, previewShown ? Form->CharacterPreviewWindow()->SelectedCharacterSetIndex() : step.Set)
+                << Form->StatusText();
+            EXPECT_NE(Form->StatusText().find("Znaki: " + std::to_string(step.Sets) + " zest."), std::string::npos)
+                << Form->StatusText();
+        }
+        // The next round in a window of its own.
+        Form.reset();
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Canvas()->setFocus();
+        Form->SetFileDialogRunner(chooseSets);
+    }
+}
+
 // Characters chosen in the shown preview are a selection a tile can be made of, as the picture's
 // selection is: the tile preview's button takes them into a new tile, in their places.
 TEST_F(MainFormCharactersTest, ATileIsMadeOfTheCharactersChosenInThePreview)

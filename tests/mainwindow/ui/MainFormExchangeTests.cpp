@@ -614,6 +614,43 @@ TEST_F(MainFormExchangeTest, APcPictureImportedAsABlockWaitsOnTheCanvasForTheCli
     EXPECT_TRUE(Form->Session().Modified());
 }
 
+// A PC picture imported as a new five-colour picture keeps the live document's protected sets and
+// needs a set of its own. Beside 65,535 protected sets there is none left: OK is refused with the
+// limit, the sets held and the way back, and the dialog comes back; cancelled, nothing changed.
+TEST_F(MainFormExchangeTest, APcPictureWhoseCharactersNeedASetTooManyKeepsItsDialog)
+{
+    TNewImageOptions options;
+    options.Width = 160;
+    options.Height = 192;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    TCharacterDocument& live = Form->Session().CharacterDocument();
+    while (live.CharacterSetCount() < MaxDocumentCharacterSets) live.AddCharacterSet();
+    for (int i = 0; i < MaxDocumentCharacterSets; ++i) live.GetCharacterSet(i).SetPreserveOnOptimization(true);
+    const int undo = Form->Session().UndoManager().Count();
+    const fs::path file = Folder / "pic.png";
+    const std::vector<std::uint8_t> png = EncodePngPicture(TRgbImage(160, 192, 0xFF2040A0u));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                               static_cast<std::streamsize>(png.size()));
+    int shows = 0;
+    Press = "PcImportOkButton";
+    OnDialog = [&](QWidget&) {
+        if (++shows > 1) Press.clear();
+    };
+    Files = {file};
+    Form->DocumentWorkflow().ExecuteOpen();
+
+    EXPECT_EQ(Shown, (std::vector<std::string>{
+                         "PcImageImportDialog",
+                         Format("Dokument znakowy moze miec najwyzej %s zestawow znakow, ma ich %s, a potrzeba "
+                                "jeszcze 1.\nUsun zbedne zestawy znakow w podgladzie charsetow albo cofnij krok, ktory "
+                                "je dodal.",
+                                {AppNumberText(MaxDocumentCharacterSets), AppNumberText(MaxDocumentCharacterSets)}),
+                         "PcImageImportDialog"}));
+    EXPECT_EQ(live.CharacterSetCount(), MaxDocumentCharacterSets);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), undo);
+}
+
 // A mono hires picture of 320 x 192 and fifteen screens and one more beside it, 36,864 pixels short
 // of all the pixels the project file holds.
 class MainFormFullProjectTest : public MainFormExchangeTest {

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -319,6 +320,47 @@ TEST_F(MainFormScreensTest, DuplicatingTheOpenScreenCopiesItsPictureAsItIsNow)
     EXPECT_EQ(Project().FindScreenById(copy)->Image().GetPixel(2, 2), drawn);
     EXPECT_EQ(Image().GetPixel(2, 2), drawn);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undo + 1);
+}
+
+// A screen renamed to 30,000 euro signs (90,000 bytes of UTF-8, past the 65,535 a name takes in
+// the project file) is refused while the question is open: the reason is shown, the question comes
+// back with the name pasted in, and cancelled then, the screen keeps its name and no step is made.
+TEST_F(MainFormScreensTest, ARenameTooLongForTheProjectFileKeepsItsQuestionOpen)
+{
+    InstallAppMessageBoxAdapter();
+    TEditorSession& session = Form->Session();
+    const std::uint32_t id = session.ActiveScreenContext().ActiveScreenId();
+    const std::string name = Project().FindScreenById(id)->Name();
+    session.SetModified(false);
+    const int undo = session.UndoManager().Count();
+    const QString pasted(30000, QChar(0x20AC));
+    std::vector<std::string> boxes;
+    std::vector<QString> shown;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            boxes.push_back(box->text().toStdString());
+            return box->button(QMessageBox::Ok)->click();
+        }
+        auto* query = qobject_cast<QInputDialog*>(&AWindow);
+        ASSERT_NE(query, nullptr);
+        auto* edit = query->findChild<QLineEdit*>();
+        shown.push_back(edit->text());
+        if (shown.size() > 1) return query->reject();
+        edit->selectAll();
+        edit->insert(pasted);
+        query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    Form->ScreenFeature()->RenameScreen(id);
+
+    EXPECT_EQ(boxes, std::vector<std::string>{Format(
+                         "Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
+                         {AppNumberText(90000), AppNumberText(65535)})});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].toStdString(), name);
+    EXPECT_EQ(shown[1], pasted);
+    EXPECT_EQ(Project().FindScreenById(id)->Name(), name);
+    EXPECT_EQ(session.UndoManager().Count(), undo);
+    EXPECT_FALSE(session.Modified());
 }
 
 // Screens whose pixels leave the project ARoom pixels short of what its file holds.
@@ -688,6 +730,54 @@ TEST_F(MainFormScreensTest, TheScreenListMarksTheScreenAProjectOpensOn)
     EXPECT_EQ(marked, "Ekran 1 kopia");
     EXPECT_EQ(status.rfind("Ekran: Ekran 1 kopia |", 0), 0u) << status;
     EXPECT_TRUE(Messages.empty());
+}
+
+// A screen opened from the list is selected in it. One whose opening is refused (a character
+// screen stored without its layout, which the project file has no room left for) leaves the list
+// on the screen shown: the next list opens there, not on the refused one.
+TEST_F(MainFormScreensTest, ARefusedOpeningLeavesTheScreenListOnTheScreenShown)
+{
+    TScreenDocument& refused = Project().AddScreen("Bez ukladu", 160, 192);
+    refused.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    ASSERT_EQ(refused.CharacterLayout(), nullptr);
+    // Layouts of 1024 x 1024 cells and one of the rest: 959 cells left, the opening needs 40 x 24.
+    std::int64_t left = ProjectMaxLayoutCells - (40 * 24 - 1) - MeasureProjectFile(Form->Session()).LayoutCells;
+    while (left > 0) {
+        const int rows = static_cast<int>(std::min<std::int64_t>(left / 1024, 1024));
+        const TCharacterMap layout(1, "Uklad", TCharacterMapKind::cmkAtariScreen, rows > 0 ? 1024 : static_cast<int>(left),
+                                   std::max(rows, 1), TCharacterCellRef::Background());
+        Project().AddScreen("Uklad", 1, 1).SetCharacterLayout(&layout);
+        left -= layout.CellCount();
+    }
+    const std::string shown = Form->Session().ActiveScreenContext().ActiveScreen()->Name();
+    const auto listed = [](QWidget& AWindow) {
+        EXPECT_EQ(AWindow.objectName(), "ScreenListPopup");
+        return AWindow.findChild<QTreeWidget*>(QStringLiteral("ScreenListView"));
+    };
+    {
+        TModalAnswer answer([&](QWidget& AWindow) {
+            QTreeWidget* list = listed(AWindow);
+            ASSERT_NE(list, nullptr);
+            const QList<QTreeWidgetItem*> rows = list->findItems(QStringLiteral("Bez ukladu"), Qt::MatchExactly);
+            ASSERT_EQ(rows.size(), 1);
+            test::DoubleClickAt(list->viewport(), list->visualItemRect(rows[0]).center());
+        });
+        ClickButton(TIconButtonId::ibScreenList);
+    }
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind("Krok \"Otwarcie ekranu\" nie zostal wykonany", 0), 0u) << Messages[0];
+    EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreen()->Name(), shown);
+
+    std::string marked;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        QTreeWidget* list = listed(AWindow);
+        ASSERT_NE(list, nullptr);
+        if (list->currentItem() != nullptr && list->currentItem()->isSelected())
+            marked = list->currentItem()->text(0).toStdString();
+        QTest::mouseClick(Form->UiControls().BottomPanel, Qt::LeftButton);
+    });
+    ClickButton(TIconButtonId::ibScreenList);
+    EXPECT_EQ(marked, shown);
 }
 
 // Loading a screen offers the screen files, then projects, then all files; cancelling changes nothing.
