@@ -184,7 +184,9 @@ void TDliFeatureCoordinator::RefreshWindow(TWorkWindowId AId)
 {
     IDliFeatureWindow* window = Window(AId);
     if (window == nullptr || !HasActiveScreen()) return;
-    window->UpdateData(WindowData());
+    const TDliWindowData data = WindowData();
+    window->UpdateData(data);
+    FShownScreens[static_cast<std::size_t>(WindowSlot(AId))] = data.Screen;
 }
 
 void TDliFeatureCoordinator::RefreshWindows()
@@ -195,10 +197,27 @@ void TDliFeatureCoordinator::RefreshWindows()
         IDliFeatureWindow* window = FWindows[i].get();
         if (window == nullptr) continue;
         ports[i].IsVisible = [window] { return window->Visible(); };
-        ports[i].UpdateData = [window](const TDliWindowData& AData) { window->UpdateData(AData); };
+        ports[i].UpdateData = [this, window, i](const TDliWindowData& AData) {
+            window->UpdateData(AData);
+            FShownScreens[i] = AData.Screen;
+        };
     }
     TDliWorkspaceController::RefreshVisibleWindows(FWindows[0] ? &ports[0] : nullptr, FWindows[1] ? &ports[1] : nullptr,
                                                    FWindows[2] ? &ports[2] : nullptr, WindowData());
+}
+
+void TDliFeatureCoordinator::FollowScreen()
+{
+    if (!HasActiveScreen()) return;
+    std::optional<std::optional<TDliScreenTiming>> screen;
+    for (std::size_t i = 0; i < FWindows.size(); ++i) {
+        if (!FWindows[i] || !FWindows[i]->Visible()) continue;
+        if (!screen) screen = FUi.QueryDliScreenTiming ? FUi.QueryDliScreenTiming() : std::nullopt;
+        if (FShownScreens[i] != screen) {
+            RefreshWindows();
+            return;
+        }
+    }
 }
 
 void TDliFeatureCoordinator::WindowBeforeChange()

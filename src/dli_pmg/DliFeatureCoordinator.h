@@ -193,6 +193,10 @@ public:
     void RefreshWindow(TWorkWindowId AId);
     // Every visible window.
     void RefreshWindows();
+    // The screen the windows rate the lines on follows the documents without an edit of the DLI
+    // data (drawing that changes rows' character sets, the players, the mode): every visible window
+    // given another screen than the one it rates on is brought up to date.
+    void FollowScreen();
 
     // Window events.
     void WindowBeforeChange();
@@ -271,6 +275,8 @@ private:
     TDliFeatureWindowOptions FOptions;
     TDliColorProgram FEffectiveProgram;
     std::array<std::unique_ptr<IDliFeatureWindow>, 3> FWindows;
+    // The screen each window was last given; none before it was given data.
+    std::array<std::optional<std::optional<TDliScreenTiming>>, 3> FShownScreens;
 };
 
 } // namespace orvik

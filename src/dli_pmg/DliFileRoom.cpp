@@ -4,7 +4,46 @@
 
 #include <algorithm>
 
+namespace orvik::dli_file_room_cpp {
+namespace {
+
+// Polish tells three numbers of a noun: one, two to four (not twelve to fourteen, and so on for
+// every ten), and the rest; English takes the first and the others.
+enum class TCountForm { cfOne, cfFew, cfMany };
+
+TCountForm CountForm(std::int64_t ACount)
+{
+    if (ACount == 1) return TCountForm::cfOne;
+    const std::int64_t units = ACount % 10, tens = ACount % 100;
+    return units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? TCountForm::cfFew : TCountForm::cfMany;
+}
+
+} // namespace
+} // namespace orvik::dli_file_room_cpp
+
 namespace orvik {
+
+std::string DliByteCountText(std::int64_t ACount)
+{
+    using enum dli_file_room_cpp::TCountForm;
+    switch (dli_file_room_cpp::CountForm(ACount)) {
+    case cfOne: return AppTextFmt("dli.count.bytes.one", "%d bajt", {ACount});
+    case cfFew: return AppTextFmt("dli.count.bytes.few", "%d bajty", {ACount});
+    case cfMany: break;
+    }
+    return AppTextFmt("dli.count.bytes.many", "%d bajtow", {ACount});
+}
+
+std::string DliPointCountText(std::int64_t ACount)
+{
+    using enum dli_file_room_cpp::TCountForm;
+    switch (dli_file_room_cpp::CountForm(ACount)) {
+    case cfOne: return AppTextFmt("dli.count.points.one", "%d punkt", {ACount});
+    case cfFew: return AppTextFmt("dli.count.points.few", "%d punkty", {ACount});
+    case cfMany: break;
+    }
+    return AppTextFmt("dli.count.points.many", "%d punktow", {ACount});
+}
 
 TDliAutomationRoom DliAutomationRoom(const TProjectFileTotals& AScreen)
 {
@@ -23,12 +62,12 @@ std::string DliAutomationRoomText(const TDliAutomationRoom& ARoom, int ACount)
                           "Limit pliku: %d automatyzacji DLI na ekran; ten ekran juz je ma.", {ProjectMaxDliAutomations});
     case TProjectFileLimit::pflDliPoints:
         return AppTextFmt("dli.table_import.no_room_points",
-                          "Limit pliku: %d punktow DLI na ekran; zostalo %d, a tabela ma %d bajtow.",
-                          {ProjectMaxDliPoints, ARoom.Points, ACount});
+                          "Limit pliku: %d punktow DLI na ekran; miejsce na %s, tabela ma %s.",
+                          {ProjectMaxDliPoints, DliPointCountText(ARoom.Points), DliByteCountText(ACount)});
     default:
         return AppTextFmt("dli.table_import.no_room_track",
-                          "Limit pliku: %d punktow na sciezke automatyzacji, a tabela ma %d bajtow.",
-                          {ProjectMaxDliTrackPoints, ACount});
+                          "Limit pliku: %d punktow na sciezke automatyzacji, a tabela ma %s.",
+                          {ProjectMaxDliTrackPoints, DliByteCountText(ACount)});
     }
 }
 

@@ -20,6 +20,11 @@ struct TDliAutomationRoom {
     bool operator==(const TDliAutomationRoom&) const = default;
 };
 
+// A count with its noun in the number the count asks for: "1 bajt", "3 bajty", "12 bajtow" (in
+// English "1 byte", "3 bytes").
+std::string DliByteCountText(std::int64_t ACount);
+std::string DliPointCountText(std::int64_t ACount);
+
 // AScreen is MeasureScreenDli of the screen that gets the automation.
 TDliAutomationRoom DliAutomationRoom(const TProjectFileTotals& AScreen);
 // The table import's refusal of ACount bytes beyond the room: names the limit.

@@ -458,7 +458,7 @@ std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight, c
     if (screen != nullptr) misses = DliScreenMisses(lines, imageHeight, *screen);
     for (const TDliLineChanges& line : lines) {
         TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(line.Line, line.Colors, line.Pmg, misses, timing);
+        EstimateDliProgramLineTiming(line.Line, line.Colors, line.Pmg, screen != nullptr ? &misses : nullptr, timing);
         if (timing.Risk == TDliHardwareRisk::dhrNone) continue;
         if (text.empty()) text = AppMessageText("Eksport XEX wykryl ryzykowne wpisy DLI:") + "\r\n\r\n";
         text += AppMessageTextFmt("Linia %d: %s", {line.Line, timing.Summary}) + "\r\n" + timing.Details + "\r\n\r\n";

@@ -4,7 +4,89 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
+#include <bit>
+#include <climits>
+
+namespace orvik::dli_color_program_cpp {
+namespace {
+
+constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+// The least line over each run of positions, to find the first position from a given one whose
+// line is below a value in a few steps.
+class TLeastLines {
+public:
+    explicit TLeastLines(const std::vector<long>& lines) : FSize(std::bit_ceil(std::max<std::size_t>(lines.size(), 1)))
+    {
+        FLeast.assign(2 * FSize, LONG_MAX);
+        std::copy(lines.begin(), lines.end(), FLeast.begin() + static_cast<std::ptrdiff_t>(FSize));
+        for (std::size_t node = FSize - 1; node > 0; --node) FLeast[node] = std::min(FLeast[2 * node], FLeast[2 * node + 1]);
+    }
+    void Set(std::size_t position, long line)
+    {
+        std::size_t node = position + FSize;
+        FLeast[node] = line;
+        for (node /= 2; node > 0; node /= 2) FLeast[node] = std::min(FLeast[2 * node], FLeast[2 * node + 1]);
+    }
+    std::size_t FirstBelow(std::size_t from, long line) const { return Find(1, 0, FSize, from, line); }
+
+private:
+    std::size_t Find(std::size_t node, std::size_t low, std::size_t high, std::size_t from, long line) const
+    {
+        if (high <= from || FLeast[node] >= line) return None;
+        if (high - low == 1) return low;
+        const std::size_t middle = (low + high) / 2;
+        const std::size_t left = Find(2 * node, low, middle, from, line);
+        return left != None ? left : Find(2 * node + 1, middle, high, from, line);
+    }
+
+    std::size_t FSize;
+    std::vector<long> FLeast;
+};
+
+} // namespace
+} // namespace orvik::dli_color_program_cpp
+
 namespace orvik {
+
+std::vector<std::size_t> DliExchangeSortOrder(const std::vector<long>& lines)
+{
+    using namespace dli_color_program_cpp;
+    const std::size_t n = lines.size();
+    std::vector<long> line = lines;
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    // Pass i swaps position i with each later one whose line is below the line i holds by then:
+    // the chain of ever lower lines rotates, the last of them coming to i and each other one
+    // moving to the next one's place. Only the chains are walked, so a program nearly in order
+    // sorts in about n log n steps; one far out of order goes on by the plain passes once the
+    // chains have cost what they would.
+    TLeastLines least(line);
+    const std::size_t budget = n * n / (2 * (std::bit_width(n) + 1));
+    std::size_t spent = 0, i = 0;
+    std::vector<std::size_t> chain;
+    for (; i + 1 < n && spent <= budget; ++i) {
+        chain.assign(1, i);
+        for (std::size_t found = least.FirstBelow(i + 1, line[i]); found != None;
+             found = least.FirstBelow(found + 1, line[found])) {
+            chain.push_back(found);
+            ++spent;
+        }
+        ++spent;
+        for (std::size_t t = chain.size() - 1; t > 0; --t) {
+            std::swap(line[chain[t - 1]], line[chain[t]]);
+            std::swap(order[chain[t - 1]], order[chain[t]]);
+        }
+        for (const std::size_t position : chain) least.Set(position, line[position]);
+    }
+    for (; i + 1 < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (line[j] < line[i]) {
+                std::swap(line[i], line[j]);
+                std::swap(order[i], order[j]);
+            }
+    return order;
+}
 
 void TDliColorEntry::Assign(const TDliColorEntry* source)
 {

@@ -87,6 +87,10 @@ private:
     std::vector<std::unique_ptr<TDliColorEntry>> FItems;
 };
 
+// The order the exchange sort leaves items of these lines in: position i of the result names the
+// item (its index in lines) that ends at position i.
+std::vector<std::size_t> DliExchangeSortOrder(const std::vector<long>& lines);
+
 // The exchange sort: for i, for j > i, swap when line(j) < line(i). Readers of equal lines
 // depend on its (unstable) result.
 template <typename T, typename LineOf>
@@ -96,10 +100,13 @@ void DliExchangeSort(std::vector<T>& items, LineOf lineOf)
     if (std::is_sorted(items.begin(), items.end(),
                        [&lineOf](const T& a, const T& b) { return lineOf(a) < lineOf(b); }))
         return;
-    const std::size_t n = items.size();
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (lineOf(items[j]) < lineOf(items[i])) std::swap(items[i], items[j]);
+    std::vector<long> lines;
+    lines.reserve(items.size());
+    for (const T& item : items) lines.push_back(static_cast<long>(lineOf(item)));
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const std::size_t index : DliExchangeSortOrder(lines)) sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
 }
 
 // Entry indices of a program in exchange-sort order, the program left as it is.

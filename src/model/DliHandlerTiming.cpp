@@ -71,6 +71,8 @@ long FloorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 long ScanlineOf(long time) { return FloorDiv(time, CyclesPerScanline); }
 long At(long scanline, int cycle) { return scanline * CyclesPerScanline + cycle; }
 
+} // namespace
+
 // One way the machine's timing may go: ours, or one constant off by a cycle or two.
 struct TClock {
     int FetchShift = 0;
@@ -82,6 +84,9 @@ struct TClock {
     // Fetches further off than FetchMargin: asked only whether every WSYNC and store still lands
     // on its scanline, and a plan that fails here is kept where no other holds.
     bool Spare = false;
+    // The other constants a cycle further off than their margin: asked nothing while planning,
+    // only where a planned step's stores land (the spare timings too).
+    bool Margin = false;
 };
 
 std::vector<TClock> Clocks()
@@ -93,6 +98,12 @@ std::vector<TClock> Clocks()
         clocks.push_back({0, d, WsyncResumeCycle, WsyncLateCycle, false});
         clocks.push_back({0, 0, WsyncResumeCycle + d, WsyncLateCycle, false});
         clocks.push_back({0, 0, WsyncResumeCycle, WsyncLateCycle + d, false});
+    }
+    clocks.push_back({0, 0, WsyncResumeCycle, WsyncLateCycle, true, false, true});
+    for (const int d : {-TimingMargin - 1, TimingMargin + 1}) {
+        clocks.push_back({0, d, WsyncResumeCycle, WsyncLateCycle, false, false, true});
+        clocks.push_back({0, 0, WsyncResumeCycle + d, WsyncLateCycle, false, false, true});
+        clocks.push_back({0, 0, WsyncResumeCycle, WsyncLateCycle + d, false, false, true});
     }
     return clocks;
 }
@@ -217,6 +228,8 @@ private:
     std::vector<TKind> FLines;
 };
 
+namespace {
+
 bool RowStart(const TDliScreenTiming& screen, long scanline)
 {
     return screen.CharacterRows && scanline >= 0 && scanline % std::max(1, screen.ScanlinesPerModeLine) == 0;
@@ -286,7 +299,8 @@ public:
     {
         long end = 0;
         for (const TTimeline& t : FTimelines)
-            end = std::max(end, Dma(t).Run(t.Time, NextVectorCycles + RestoreCycles * SavedRegisters() + RtiCycles));
+            if (!FClocks[t.Clock].Clock.Margin)
+                end = std::max(end, Dma(t).Run(t.Time, NextVectorCycles + RestoreCycles * SavedRegisters() + RtiCycles));
         return end;
     }
     int LastStepScanline() const
@@ -366,7 +380,8 @@ private:
         };
         FUsual = {0, reach(0, interrupt, IdleInstructionCycles, entry)};
         for (std::size_t c = 0; c < FClocks.size(); ++c) {
-            const int off = FClocks[c].Clock.ArrivalWindow ? TimingMargin : 0;
+            const TClock& clock = FClocks[c].Clock;
+            const int off = clock.ArrivalWindow ? TimingMargin + (clock.Margin ? 1 : 0) : 0;
             FTimelines.push_back({c, std::min(reach(c, interrupt - off, 1, entry), reach(c, interrupt, 1, entry - off))});
             FTimelines.push_back({c, std::max(reach(c, interrupt + off, IdleInstructionCycles, entry),
                                               reach(c, interrupt, IdleInstructionCycles, entry + off))});
@@ -405,19 +420,15 @@ private:
         return kIntoNextLine;
     }
 
-    bool ByCharacterNames(long line) const { return NamesFetchAt(line) != TDliNamesFetch::dnfNone; }
-    // A row that starts on the line itself is its own reason.
-    TDliNamesFetch NamesFetchAt(long line) const
-    {
-        if (RowStart(S, line)) return TDliNamesFetch::dnfOnLine;
-        return RowStart(S, line - 1) ? TDliNamesFetch::dnfOnLineAbove : TDliNamesFetch::dnfNone;
-    }
+    // A character row's names fetched on the line's first scanline or the one above.
+    bool ByCharacterNames(long line) const { return RowStart(S, line) || RowStart(S, line - 1); }
 
     TRating Rate(const TDliTimedStep& step, const TDliStepCoding& option) const
     {
         TRating rating;
         std::optional<long> leading, final;
         for (const TTimeline& t : FTimelines) {
+            if (FClocks[t.Clock].Clock.Margin) continue;
             long end = 0;
             const TLanding landing = Land(step, option, t, end);
             if (FClocks[t.Clock].Clock.Spare) {
@@ -446,7 +457,7 @@ private:
         // The first store, with its load, may start this early and still end after the line above.
         const long earliest = At(line - 1, PictureEndCycle) - 6;
         for (const TTimeline& t : FTimelines) {
-            if (FClocks[t.Clock].Clock.Spare) continue;
+            if (FClocks[t.Clock].Clock.Spare || FClocks[t.Clock].Clock.Margin) continue;
             bool possible = false;
             for (int preloads = 0; preloads <= std::min(step.Actions, DliMaxPreloads) && !possible; ++preloads) {
                 const TDliStepCode& code = step.Code[static_cast<std::size_t>(preloads)];
@@ -566,11 +577,12 @@ private:
         const TDliStepCoding chosen = known->second.first;
         const bool inTime = known->second.second;
 
-        TDliStepLanding landing{chosen, inTime};
-        if (!landing.InTime) landing.ByCharacterNames = NamesFetchAt(DliLineScanline(S, step.Line));
+        TDliStepLanding landing{chosen, inTime, inTime};
         for (TTimeline& t : FTimelines) {
             long end = 0;
-            Land(step, chosen, t, end);
+            const TClock& clock = FClocks[t.Clock].Clock;
+            if (Land(step, chosen, t, end).Outcome != kInTime && (clock.Spare || clock.Margin))
+                landing.WithMargin = false;
             t.Time = end;
         }
         long end = 0;
@@ -640,6 +652,40 @@ int DliLineScanline(const TDliScreenTiming& screen, int line)
 int DliPictureStartCycle(const TDliScreenTiming& screen)
 {
     return dli_handler_timing_cpp::FirstFetchCycle(screen.PlayfieldBytes);
+}
+
+struct TDliLoneStepCheck::TImpl {
+    TDliScreenTiming Screen;
+    std::vector<dli_handler_timing_cpp::TClock> Clocks;
+    std::vector<dli_handler_timing_cpp::TScreenDma> Dmas;
+};
+
+TDliLoneStepCheck::TDliLoneStepCheck(const TDliScreenTiming& screen) : FImpl(std::make_unique<TImpl>())
+{
+    using namespace dli_handler_timing_cpp;
+    FImpl->Screen = screen;
+    for (const TClock& clock : Clocks())
+        if (!clock.Spare && !clock.Margin) FImpl->Clocks.push_back(clock);
+    FImpl->Dmas.reserve(FImpl->Clocks.size());
+    for (const TClock& clock : FImpl->Clocks) FImpl->Dmas.emplace_back(FImpl->Screen, clock.FetchShift, clock.RefreshShift);
+}
+
+TDliLoneStepCheck::~TDliLoneStepCheck() = default;
+
+bool TDliLoneStepCheck::Fits(const TDliTimedStep& step) const
+{
+    using namespace dli_handler_timing_cpp;
+    if (step.Actions <= 0) return true;
+    const TDliStepCode& code = step.Code[static_cast<std::size_t>(std::min(step.Actions, DliMaxPreloads))];
+    const long line = DliLineScanline(FImpl->Screen, step.Line);
+    for (std::size_t c = 0; c < FImpl->Clocks.size(); ++c) {
+        const TClock& clock = FImpl->Clocks[c];
+        const TScreenDma& dma = FImpl->Dmas[c];
+        const long first = dma.Run(At(line - 1, clock.ResumeCycle), code.FirstStoreCycles);
+        const long last = dma.Run(first + 1, code.StoreCycles);
+        if (last >= At(line, DliPictureStartCycle(FImpl->Screen) + clock.FetchShift)) return false;
+    }
+    return true;
 }
 
 std::vector<TDliHandlerRun> PlanDliHandlers(const TDliScreenTiming& screen, const std::vector<TDliTimedEvent>& events)

@@ -10,12 +10,14 @@
 // them shifted by one or two cycles, with the interrupt itself one or two cycles early or late,
 // and ANTIC's fetches up to three cycles early or late. A write that only a burst of fetches holds
 // past the end of a scanline thus lies inside the burst on every one of them, and a cycle further
-// inside where the cycles allow.
+// inside where the cycles allow. Where a step lands with each of them one cycle further off still
+// tells whether it has a margin; it never changes the plan.
 #include "model/PmgGraphics.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orvik {
@@ -118,21 +120,12 @@ struct TDliStepCoding {
     bool operator==(const TDliStepCoding&) const = default;
 };
 
-// Where the scanline lies whose fetch of a character row's names left a late step too few cycles.
-enum class TDliNamesFetch : std::uint8_t {
-    dnfNone,
-    // The line's own first scanline starts the row.
-    dnfOnLine,
-    // The scanline above it does: the step's stores come after that scanline's fetches.
-    dnfOnLineAbove,
-};
-
 struct TDliStepLanding : TDliStepCoding {
     // Every store is in place before the line's picture starts on every timing.
     bool InTime = true;
-    // Late because a character row's first scanline, where ANTIC also fetches the names, left the
-    // handler too few cycles.
-    TDliNamesFetch ByCharacterNames = TDliNamesFetch::dnfNone;
+    // And still so with each of the timing's constants a cycle further off than any timing allows:
+    // a step in time without this margin is one cycle from being late.
+    bool WithMargin = true;
 };
 
 // Events that one handler serves, in order, and where each of its steps lands.
@@ -146,6 +139,22 @@ struct TDliHandlerRun {
 int DliLineScanline(const TDliScreenTiming& screen, int line);
 // The cycle at which the first playfield byte is fetched: no pixel of a line shows before it.
 int DliPictureStartCycle(const TDliScreenTiming& screen);
+
+// Whether a handler with nothing else to do has a step's stores in place before its line's picture
+// on every timing: every value it can preload loaded, the stores going from the release of a WSYNC
+// on the scanline above. Asked of many steps on one screen, it looks at the screen's DMA once.
+class TDliLoneStepCheck {
+public:
+    explicit TDliLoneStepCheck(const TDliScreenTiming& screen);
+    ~TDliLoneStepCheck();
+    TDliLoneStepCheck(const TDliLoneStepCheck&) = delete;
+    TDliLoneStepCheck& operator=(const TDliLoneStepCheck&) = delete;
+    bool Fits(const TDliTimedStep& step) const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
 
 // Joins each event whose interrupt could come while the handler before still runs into that
 // handler, and codes every step so that its stores land in the horizontal blank before its line

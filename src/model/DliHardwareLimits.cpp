@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace orvik::dli_hardware_limits_cpp {
@@ -18,6 +19,27 @@ std::string TimingSummary(const TDliHardwareTiming& timing)
     return AppTextFmt("status.dli.timing", "%s: PF %d, PMG %d, +%d, HBlank ~%d cykli, calosc ~%d cykli",
                       {DliHardwareRiskText(timing.Risk), timing.PlayfieldRegisterCount, timing.PmgRegisterCount,
                        timing.ExtraCriticalStoreCount, timing.CriticalCycles, timing.TotalCycles});
+}
+
+std::string OkDetails(bool pmg)
+{
+    std::string details = AppText("status.dli.details.ok", "Pierwsze trzy wartosci sa ladowane do A/X/Y przed WSYNC, "
+                                                          "a zapisywane i odtwarzane sa tylko uzyte rejestry CPU.");
+    if (pmg)
+        details += AppText("status.dli.details.ok_pmg",
+                           " Uwzgledniono rejestry PMG i ostrzejszy prog dla DLI z aktywnym PMG.");
+    return details;
+}
+
+std::string WarningDetails(bool pmg)
+{
+    std::string details = AppText("status.dli.details.warning", "Blisko deadline. Na realnym Atari DMA ANTIC/PM i "
+                                                               "szerokosc pola gry moga zabrac dodatkowe cykle.");
+    if (pmg)
+        details += AppText("status.dli.details.warning_pmg", " Ogranicz liczbe jednoczesnych zmian "
+                                                             "HPOS/SIZE/PRIOR/COLPM albo rozbij je na "
+                                                             "kolejne DLI.");
+    return details;
 }
 
 std::string DeadlineDetails(bool pmg)
@@ -35,14 +57,70 @@ std::string DeadlineDetails(bool pmg)
 // first, then the line's own.
 using TLineStores = std::vector<TDliRegisterStore>;
 
-TDliScreenMiss MissOf(TDliNamesFetch names)
+// The colour registers of the players and missiles count with the PMG page's registers.
+void CountRegisters(TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg, int& playfieldCount, int& pmgCount)
 {
-    switch (names) {
-    case TDliNamesFetch::dnfOnLine: return TDliScreenMiss::dsmCharacterNames;
-    case TDliNamesFetch::dnfOnLineAbove: return TDliScreenMiss::dsmCharacterNamesAbove;
-    case TDliNamesFetch::dnfNone: break;
+    using enum TAtariColorRegister;
+    int players = 0;
+    for (const TAtariColorRegister reg : {acrCOLPM0, acrCOLPM1, acrCOLPM2, acrCOLPM3}) players += colors.Contains(reg);
+    playfieldCount = colors.Count() - players;
+    pmgCount = pmg.Count() + players;
+}
+
+// Where each step of the handlers the export writes for these changes lands, by its line: the
+// stores of each line (a character-set switch first), the first row's taken to the second row's
+// first line when nothing above the picture raises an interrupt (those lines go into firstRow),
+// one interrupt per character row (per line in the bitmap modes), joined and coded by the planner.
+std::map<int, TDliStepLanding> PlanLines(const std::vector<TDliLineChanges>& lines, int lineCount,
+                                         const TDliScreenTiming& screen, std::vector<int>& firstRow)
+{
+    std::map<int, TLineStores> steps;
+    for (const TDliLineChanges& changes : lines)
+        if (changes.Line > 0 && changes.Line < lineCount && (!changes.Colors.IsEmpty() || !changes.Pmg.IsEmpty()))
+            steps[changes.Line] = DliLineStores(changes, screen.PriorGtiaBits, screen.PmgSourceWidthMode,
+                                                screen.PmgTargetWidthMode);
+    for (const TDliCharacterSetSwitch& change : screen.CharacterSetSwitches)
+        if (change.Line > 0 && change.Line < lineCount) {
+            TLineStores& stores = steps[change.Line];
+            stores.insert(stores.begin(), {DliChbaseAddress, change.Page});
+        }
+    const int rowLines = screen.CharacterRows ? CharacterRowLines : 1;
+    if (screen.BlankScanlinesAbove <= 0 && rowLines > 1) {
+        TLineStores all;
+        for (auto step = steps.begin(); step != steps.end() && step->first < rowLines; step = steps.erase(step)) {
+            all.insert(all.end(), step->second.begin(), step->second.end());
+            firstRow.push_back(step->first);
+        }
+        if (!all.empty() && rowLines < lineCount) {
+            const auto own = steps.find(rowLines);
+            if (own != steps.end()) all.insert(all.end(), own->second.begin(), own->second.end());
+            TLineStores last = DliLastStorePerRegister(all);
+            DliPutCharacterSetFirst(last);
+            steps[rowLines] = last;
+        }
     }
-    return TDliScreenMiss::dsmLate;
+
+    std::vector<TDliTimedEvent> events;
+    for (const auto& [line, stores] : steps) {
+        const int key = line / rowLines * rowLines;
+        if (events.empty() || events.back().Line != key) events.push_back({key, {}});
+        events.back().Steps.push_back(DliTimedStep(line, stores));
+    }
+    std::map<int, TDliStepLanding> landings;
+    for (const TDliHandlerRun& run : PlanDliHandlers(screen, events)) {
+        std::size_t s = 0;
+        for (std::size_t e = run.FirstEvent; e < run.FirstEvent + run.EventCount; ++e)
+            for (const TDliTimedStep& step : events[e].Steps) landings[step.Line] = run.Steps[s++];
+    }
+    return landings;
+}
+
+// The step of a line's own stores where nothing else is near: in a character row its fourth line,
+// whose first scanline and the one above fetch no names.
+TDliTimedStep AloneStep(const TDliScreenTiming& screen, int line, const TLineStores& stores)
+{
+    const int plain = screen.CharacterRows ? line / CharacterRowLines * CharacterRowLines + 3 : line;
+    return DliTimedStep(plain, stores);
 }
 
 } // namespace
@@ -102,46 +180,47 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
     else
         timing.Risk = dhrNone;
 
-    timing.Summary = dli_hardware_limits_cpp::TimingSummary(timing);
+    using namespace dli_hardware_limits_cpp;
+    timing.Summary = TimingSummary(timing);
     switch (timing.Risk) {
-    case dhrNone:
-        timing.Details = AppText("status.dli.details.ok", "Pierwsze trzy wartosci sa ladowane do A/X/Y przed WSYNC, "
-                                                          "a zapisywane i odtwarzane sa tylko uzyte rejestry CPU.");
-        if (pmg > 0)
-            timing.Details += AppText("status.dli.details.ok_pmg",
-                                      " Uwzgledniono rejestry PMG i ostrzejszy prog dla DLI z aktywnym PMG.");
-        break;
-    case dhrWarning:
-        timing.Details = AppText("status.dli.details.warning", "Blisko deadline. Na realnym Atari DMA ANTIC/PM i "
-                                                               "szerokosc pola gry moga zabrac dodatkowe cykle.");
-        if (pmg > 0)
-            timing.Details += AppText("status.dli.details.warning_pmg", " Ogranicz liczbe jednoczesnych zmian "
-                                                                        "HPOS/SIZE/PRIOR/COLPM albo rozbij je na "
-                                                                        "kolejne DLI.");
-        break;
-    case dhrDeadline: timing.Details = dli_hardware_limits_cpp::DeadlineDetails(pmg > 0); break;
+    case dhrNone: timing.Details = OkDetails(pmg > 0); break;
+    case dhrWarning: timing.Details = WarningDetails(pmg > 0); break;
+    case dhrDeadline: timing.Details = DeadlineDetails(pmg > 0); break;
     }
 }
 
 void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
-                                  const std::map<int, TDliScreenMiss>& misses, TDliHardwareTiming& timing)
+                                  const std::map<int, TDliScreenMiss>* misses, TDliHardwareTiming& timing)
 {
-    EstimateDliLineTiming(colors.Count(), pmg.Count(), 0, timing);
-    if (const auto miss = misses.find(line); miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
+    int playfieldCount = 0, pmgCount = 0;
+    dli_hardware_limits_cpp::CountRegisters(colors, pmg, playfieldCount, pmgCount);
+    EstimateDliLineTiming(playfieldCount, pmgCount, 0, timing);
+    if (misses == nullptr) return;
+    const auto miss = misses->find(line);
+    ApplyDliScreenMiss(miss != misses->end() ? miss->second : TDliScreenMiss::dsmNone, timing);
 }
 
 void EstimateDliProgramLineTiming(const TDliColorProgram* program, int lineCount, int line,
-                                  const TDliScreenTiming* screen, TDliHardwareTiming& timing)
+                                  const TDliScreenTiming* screen, TDliHardwareTiming& timing,
+                                  TDliScreenMissCache* cache)
 {
     const std::vector<TDliLineChanges> lines = DliLineChanges(program, lineCount);
     std::map<int, TDliScreenMiss> misses;
-    if (screen != nullptr && lineCount > 0) misses = DliScreenMisses(lines, lineCount, *screen);
+    const std::map<int, TDliScreenMiss>* rated = nullptr;
+    if (screen != nullptr && lineCount > 0) {
+        if (cache != nullptr) {
+            rated = &cache->Misses(lines, lineCount, *screen);
+        } else {
+            misses = DliScreenMisses(lines, lineCount, *screen);
+            rated = &misses;
+        }
+    }
     const auto changes = std::find_if(lines.begin(), lines.end(),
                                       [line](const TDliLineChanges& c) { return c.Line == line; });
     if (changes == lines.end())
-        EstimateDliProgramLineTiming(line, {}, {}, misses, timing);
+        EstimateDliProgramLineTiming(line, {}, {}, rated, timing);
     else
-        EstimateDliProgramLineTiming(line, changes->Colors, changes->Pmg, misses, timing);
+        EstimateDliProgramLineTiming(line, changes->Colors, changes->Pmg, rated, timing);
 }
 
 void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result,
@@ -169,8 +248,9 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
     for (const auto& [line, masks] : lines) {
         if (masks.first.IsEmpty() && masks.second.IsEmpty()) continue;
         TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(line, masks.first, masks.second, misses, timing);
-        const bool missed = misses.contains(line);
+        EstimateDliProgramLineTiming(line, masks.first, masks.second, screen != nullptr ? &misses : nullptr, timing);
+        const auto miss = misses.find(line);
+        const bool missed = miss != misses.end() && DliScreenMissIsLate(miss->second);
         ++result.EntryCount;
         result.RegisterChangeCount += timing.ActiveRegisterCount;
         if (timing.Risk == dhrWarning) ++result.WarningCount;
@@ -251,50 +331,52 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
 {
     using namespace dli_hardware_limits_cpp;
     std::map<int, TDliScreenMiss> misses;
-    // The steps the exporter makes: line 0 is the picture's top state, set in the vertical blank;
-    // a character set switch goes first in its row's first line.
-    std::map<int, TLineStores> steps;
-    for (const TDliLineChanges& changes : lines)
-        if (changes.Line > 0 && changes.Line < lineCount && (!changes.Colors.IsEmpty() || !changes.Pmg.IsEmpty()))
-            steps[changes.Line] = DliLineStores(changes, screen.PriorGtiaBits, screen.PmgSourceWidthMode,
-                                                screen.PmgTargetWidthMode);
-    for (const TDliCharacterSetSwitch& change : screen.CharacterSetSwitches)
-        if (change.Line > 0 && change.Line < lineCount) {
-            TLineStores& stores = steps[change.Line];
-            stores.insert(stores.begin(), {DliChbaseAddress, change.Page});
-        }
-    const int rowLines = screen.CharacterRows ? CharacterRowLines : 1;
-    if (screen.BlankScanlinesAbove <= 0 && rowLines > 1) {
-        // Nothing above the picture raises an interrupt: the first row's stores go with the
-        // second row's first line, each register once with its last value.
-        TLineStores all;
-        for (auto step = steps.begin(); step != steps.end() && step->first < rowLines; step = steps.erase(step)) {
-            all.insert(all.end(), step->second.begin(), step->second.end());
-            misses[step->first] = TDliScreenMiss::dsmFirstRowAtTop;
-        }
-        if (!all.empty() && rowLines < lineCount) {
-            const auto own = steps.find(rowLines);
-            if (own != steps.end()) all.insert(all.end(), own->second.begin(), own->second.end());
-            TLineStores last = DliLastStorePerRegister(all);
-            DliPutCharacterSetFirst(last);
-            steps[rowLines] = last;
-        }
-    }
+    std::vector<int> firstRow;
+    const std::map<int, TDliStepLanding> landings = PlanLines(lines, lineCount, screen, firstRow);
+    for (const int line : firstRow) misses[line] = TDliScreenMiss::dsmFirstRowAtTop;
 
-    // One interrupt per character row (per line in the bitmap modes), its lines as steps.
-    std::vector<TDliTimedEvent> events;
-    for (const auto& [line, stores] : steps) {
-        const int key = line / rowLines * rowLines;
-        if (events.empty() || events.back().Line != key) events.push_back({key, {}});
-        events.back().Steps.push_back(DliTimedStep(line, stores));
-    }
-    for (const TDliHandlerRun& run : PlanDliHandlers(screen, events)) {
-        std::size_t s = 0;
-        for (std::size_t e = run.FirstEvent; e < run.FirstEvent + run.EventCount; ++e)
-            for (const TDliTimedStep& step : events[e].Steps) {
-                const TDliStepLanding& landing = run.Steps[s++];
-                if (!landing.InTime) misses[step.Line] = MissOf(landing.ByCharacterNames);
+    // What makes a late line late: its own stores where they would be late on any line of the
+    // screen; else the character set's switches where the handlers without them have it in time;
+    // else the names fetched on its first scanline or the one above; else the lines before it.
+    std::optional<std::map<int, TDliStepLanding>> withoutSwitches;
+    std::optional<TDliLoneStepCheck> alone;
+    for (const auto& [line, landing] : landings) {
+        if (landing.InTime) {
+            if (!landing.WithMargin) misses[line] = TDliScreenMiss::dsmNoMargin;
+            continue;
+        }
+        const auto changes =
+            std::find_if(lines.begin(), lines.end(), [line](const TDliLineChanges& c) { return c.Line == line; });
+        const TLineStores own = changes != lines.end()
+                                    ? DliLineStores(*changes, screen.PriorGtiaBits, screen.PmgSourceWidthMode,
+                                                    screen.PmgTargetWidthMode)
+                                    : TLineStores{};
+        if (!alone) alone.emplace(screen);
+        if (!own.empty() && !alone->Fits(AloneStep(screen, line, own))) {
+            misses[line] = TDliScreenMiss::dsmRegisters;
+            continue;
+        }
+        if (!screen.CharacterSetSwitches.empty()) {
+            if (!withoutSwitches) {
+                TDliScreenTiming plain = screen;
+                plain.CharacterSetSwitches.clear();
+                std::vector<int> ignored;
+                withoutSwitches = PlanLines(lines, lineCount, plain, ignored);
             }
+            const auto plain = withoutSwitches->find(line);
+            if (plain == withoutSwitches->end() || plain->second.InTime) {
+                misses[line] = TDliScreenMiss::dsmCharacterSet;
+                continue;
+            }
+        }
+        const long scanline = DliLineScanline(screen, line);
+        const int rowScanlines = std::max(1, screen.ScanlinesPerModeLine);
+        if (screen.CharacterRows && scanline % rowScanlines == 0)
+            misses[line] = TDliScreenMiss::dsmCharacterNames;
+        else if (screen.CharacterRows && (scanline - 1) % rowScanlines == 0)
+            misses[line] = TDliScreenMiss::dsmCharacterNamesAbove;
+        else
+            misses[line] = TDliScreenMiss::dsmLate;
     }
     return misses;
 }
@@ -315,27 +397,44 @@ const std::map<int, TDliScreenMiss>& TDliScreenMissCache::Misses(const std::vect
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
 {
     using namespace dli_hardware_limits_cpp;
-    if (miss == TDliScreenMiss::dsmNone || timing.ActiveRegisterCount == 0) return;
-    if (miss == TDliScreenMiss::dsmLate) {
-        timing.Details = DeadlineDetails(timing.PmgRegisterCount > 0);
-    } else if (miss == TDliScreenMiss::dsmCharacterNames) {
+    if (timing.ActiveRegisterCount == 0) return;
+    const bool pmg = timing.PmgRegisterCount > 0;
+    timing.Risk = DliScreenMissIsLate(miss) ? dhrDeadline : miss == TDliScreenMiss::dsmNoMargin ? dhrWarning : dhrNone;
+    switch (miss) {
+    case TDliScreenMiss::dsmNone: timing.Details = OkDetails(pmg); break;
+    case TDliScreenMiss::dsmNoMargin: timing.Details = WarningDetails(pmg); break;
+    case TDliScreenMiss::dsmRegisters:
+        timing.Details = AppText("status.dli.details.registers",
+                                 "Za duzo rejestrow w tej linii: nawet bez innych zmian w poblizu ich zapis nie zdazy "
+                                 "przed obrazem linii. Zmieniaj mniej rejestrow albo rozloz zmiany na sasiednie linie.");
+        break;
+    case TDliScreenMiss::dsmCharacterSet:
+        timing.Details = AppText("status.dli.details.character_set",
+                                 "Zmiana zestawu znakow: zapis CHBASE, ktory na poczatku wiersza przelacza zestaw, "
+                                 "zabiera procedurze DLI cykle, wiec zmiana w tej linii nie zdazy przed jej obrazem. "
+                                 "Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
+        break;
+    case TDliScreenMiss::dsmCharacterNames:
         timing.Details = AppText("status.dli.details.character_names",
                                  "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
                                  "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
                                  "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
-    } else if (miss == TDliScreenMiss::dsmCharacterNamesAbove) {
+        break;
+    case TDliScreenMiss::dsmCharacterNamesAbove:
         timing.Details = AppText("status.dli.details.character_names_above",
                                  "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow i "
                                  "zostawia procedurze DLI za malo cykli, wiec zmiana w tej linii nie zdazy przed jej "
                                  "obrazem. Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o "
                                  "linie.");
-    } else {
+        break;
+    case TDliScreenMiss::dsmLate: timing.Details = DeadlineDetails(pmg); break;
+    case TDliScreenMiss::dsmFirstRowAtTop:
         timing.Details = AppText("status.dli.details.first_row_at_top",
                                  "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "
                                  "List, ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od "
                                  "drugiego wiersza.");
+        break;
     }
-    timing.Risk = dhrDeadline;
     timing.Summary = TimingSummary(timing);
 }
 

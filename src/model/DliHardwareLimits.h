@@ -11,6 +11,8 @@
 
 namespace orvik {
 
+class TDliScreenMissCache;
+
 enum class TDliHardwareRisk : std::uint8_t { dhrNone, dhrWarning, dhrDeadline };
 
 struct TDliHardwareTiming {
@@ -36,22 +38,35 @@ struct TDliProgramHardwareTiming {
     std::string Details;
 };
 
-// Why the exported handlers cannot have a line's changes in place when its picture starts on the
-// screen they run on.
+// What the exported handlers make of a line on the screen they run on: in time with a margin
+// (dsmNone), in time without it, or late, and then what makes it late.
 enum class TDliScreenMiss : std::uint8_t {
     dsmNone,
-    // Other DMA than a character row's names: the estimate's own rating stands.
-    dsmLate,
+    // In time on every timing, but not with each of the timing's constants a cycle further off.
+    dsmNoMargin,
+    // Late: the line's own stores do not fit before its picture even where nothing else is near.
+    dsmRegisters,
+    // Late only because the character set switches at the row's start: the CHBASE store takes the
+    // cycles.
+    dsmCharacterSet,
     // The line is a character row's first: ANTIC also fetches the names on it, which left the
     // handler too few cycles.
     dsmCharacterNames,
     // The line below a character row's first: the names fetched on the line above left the
     // handler too few cycles.
     dsmCharacterNamesAbove,
+    // Late from the stores of the lines before it in its handler.
+    dsmLate,
     // The picture fills every scanline, so nothing above its first row can raise an interrupt:
     // the first row's changes take effect from the second row on.
     dsmFirstRowAtTop,
 };
+
+// A line the handlers do not have in place on some timing.
+constexpr bool DliScreenMissIsLate(TDliScreenMiss miss)
+{
+    return miss != TDliScreenMiss::dsmNone && miss != TDliScreenMiss::dsmNoMargin;
+}
 
 // The registers the entries of one line change together, with the values they store (where two
 // entries change one register, the later one in the editor's line order).
@@ -68,16 +83,18 @@ std::string DliHardwareRiskText(TDliHardwareRisk risk);
 // Negative counts are taken as 0.
 void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDliHardwareTiming& timing);
 // A line of the program the canvas draws and the export writes, rated as the DLI window, the timing
-// bar and the program's estimate rate it: the registers all its changes store together, and a
-// deadline that says why where the screen's handlers miss the line (misses as DliScreenMisses gives
-// them, none without a screen).
+// bar and the program's estimate rate it: the registers all its changes store together, counted as
+// playfield (COLPF0-3, COLBK) and player/missile registers (COLPM0-3 and the PMG page's). With the
+// screen's misses (DliScreenMisses) the screen decides the rating and names what makes a line late;
+// without them (no screen) the count of registers does.
 void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
-                                  const std::map<int, TDliScreenMiss>& misses, TDliHardwareTiming& timing);
+                                  const std::map<int, TDliScreenMiss>* misses, TDliHardwareTiming& timing);
 // The same for one line of a program: its enabled entries on the line united when the line is
 // below lineCount (no changes otherwise), the misses worked out over the whole program when a
-// screen is given.
+// screen is given (through the cache when one is given).
 void EstimateDliProgramLineTiming(const TDliColorProgram* program, int lineCount, int line,
-                                  const TDliScreenTiming* screen, TDliHardwareTiming& timing);
+                                  const TDliScreenTiming* screen, TDliHardwareTiming& timing,
+                                  TDliScreenMissCache* cache = nullptr);
 // Entries on one line count as one DLI line with the union of their registers. With a screen, the
 // lines its handlers miss count with that rating, and such a line outranks the others as the peak.
 void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result,
@@ -102,9 +119,9 @@ std::vector<TDliRegisterStore> DliLastStorePerRegister(const std::vector<TDliReg
 std::vector<TDliRegisterStore> DliLineStores(const TDliLineChanges& changes, std::uint8_t priorGtiaBits,
                                              TPmgScreenWidthMode sourceWidthMode,
                                              TPmgScreenWidthMode targetWidthMode);
-// The lines (1 to lineCount - 1) that the handlers the XEX export writes for these changes cannot
-// serve in time on the screen on every timing, grouped, joined and coded as the exporter does, with
-// the reason.
+// The lines (1 to lineCount - 1) that the handlers the XEX export writes for these changes, grouped,
+// joined and coded as the exporter does, do not serve in time on every timing (with what makes each
+// late), or serve without the margin.
 std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
                                               const TDliScreenTiming& screen);
 // DliScreenMisses' last answer, kept while the changes, the line count and the screen stay as they
@@ -121,7 +138,8 @@ private:
     TDliScreenTiming FScreen;
     std::map<int, TDliScreenMiss> FMisses;
 };
-// A line the handlers miss becomes a deadline that gives the reason on that line.
+// The screen's word on a line that changes registers: OK with a margin, Risk without one, a deadline
+// that gives the reason on that line where the handlers miss it.
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing);
 
 } // namespace orvik

@@ -2,8 +2,11 @@
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/ThrowsMessage.h"
+#include "platform/AppText.h"
+#include "platform/Json.h"
 #include "platform/TestFolder.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,7 +155,7 @@ TEST(DliTableImportState, CapacityOfTheChosenLines)
     EXPECT_EQ(state.ParsedValues().size(), 46u);
 
     EXPECT_FALSE(state.RefreshStatus(Bytes(47), "100", "2").Ready);
-    EXPECT_EQ(state.Status().Text, "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46.");
+    EXPECT_EQ(state.Status().Text, "Tabela ma 47 bajtow, a wybrany zakres miesci 46 bajtow.");
     EXPECT_TRUE(state.ParsedValues().empty());
 
     EXPECT_FALSE(state.RefreshStatus(".byte 300", "0", "1").Ready);
@@ -182,12 +185,12 @@ TEST(DliTableImportState, TheScreensRoomIsHeldBeforeTheLines)
     };
     const Case cases[] = {
         {{10, L::pflDliPoints}, 47,
-         "Limit pliku: 65535 punktow DLI na ekran; zostalo 10, a tabela ma 47 bajtow."},
+         "Limit pliku: 65535 punktow DLI na ekran; miejsce na 10 punktow, tabela ma 47 bajtow."},
         {{ProjectMaxDliTrackPoints, L::pflDliTrackPoints}, 4097,
          "Limit pliku: 4096 punktow na sciezke automatyzacji, a tabela ma 4097 bajtow."},
         {{0, L::pflDliAutomations}, 1, "Limit pliku: 4096 automatyzacji DLI na ekran; ten ekran juz je ma."},
         {{46, L::pflDliPoints}, 46, "Gotowe: 46 bajtow, linie 100-190."},
-        {{47, L::pflDliPoints}, 47, "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46."},
+        {{47, L::pflDliPoints}, 47, "Tabela ma 47 bajtow, a wybrany zakres miesci 46 bajtow."},
     };
     for (const Case& c : cases) {
         TDliTableImportState state(191, c.Room);
@@ -199,6 +202,60 @@ TEST(DliTableImportState, TheScreensRoomIsHeldBeforeTheLines)
         EXPECT_EQ(state.ReadResult(table, "100", "2", values, start, step, name), c.Bytes <= c.Room.Points &&
                                                                                       c.Bytes <= 46)
             << c.Status;
+    }
+}
+
+// Every count the table's status gives takes its noun in the number it asks for: in Polish one, two
+// to four (not twelve to fourteen, and the same in every hundred), and the rest; in English one and
+// the rest.
+TEST(DliTableImportState, CountsTakeTheirNounsInTheirNumber)
+{
+    using L = TProjectFileLimit;
+    struct Case {
+        TDliAutomationRoom Room;
+        int Bytes;
+        const char* Start;
+        std::string Polish, English;
+    };
+    const std::string limit = "Limit pliku: 65535 punktow DLI na ekran; miejsce na ";
+    const std::string limitEn = "File limit: 65535 DLI points a screen; room for ";
+    const Case cases[] = {
+        {{0, L::pflDliPoints}, 1, "100", limit + "0 punktow, tabela ma 1 bajt.",
+         limitEn + "0 points, the table has 1 byte."},
+        {{1, L::pflDliPoints}, 2, "100", limit + "1 punkt, tabela ma 2 bajty.",
+         limitEn + "1 point, the table has 2 bytes."},
+        {{4, L::pflDliPoints}, 5, "100", limit + "4 punkty, tabela ma 5 bajtow.",
+         limitEn + "4 points, the table has 5 bytes."},
+        {{11, L::pflDliPoints}, 12, "100", limit + "11 punktow, tabela ma 12 bajtow.",
+         limitEn + "11 points, the table has 12 bytes."},
+        {{21, L::pflDliPoints}, 22, "100", limit + "21 punktow, tabela ma 22 bajty.",
+         limitEn + "21 points, the table has 22 bytes."},
+        {{112, L::pflDliPoints}, 113, "100", limit + "112 punktow, tabela ma 113 bajtow.",
+         limitEn + "112 points, the table has 113 bytes."},
+        {{ProjectMaxDliTrackPoints, L::pflDliTrackPoints}, 4097, "100",
+         "Limit pliku: 4096 punktow na sciezke automatyzacji, a tabela ma 4097 bajtow.",
+         "File limit: 4096 points an automation track, and the table has 4097 bytes."},
+        {{46, L::pflDliPoints}, 1, "100", "Gotowe: 1 bajt, linie 100-100.", "Ready: 1 byte, lines 100-100."},
+        {{46, L::pflDliPoints}, 3, "100", "Gotowe: 3 bajty, linie 100-104.", "Ready: 3 bytes, lines 100-104."},
+        {{46, L::pflDliPoints}, 2, "190", "Tabela ma 2 bajty, a wybrany zakres miesci 1 bajt.",
+         "The table has 2 bytes, but the chosen range holds 1 byte."},
+        {{46, L::pflDliPoints}, 23, "148", "Tabela ma 23 bajty, a wybrany zakres miesci 22 bajty.",
+         "The table has 23 bytes, but the chosen range holds 22 bytes."},
+    };
+    const TJson english =
+        ParseJson(test::ReadFile(std::filesystem::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    struct TLookupGuard {
+        ~TLookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Polish);
+        SetAppTextLookup({});
+        EXPECT_EQ(TDliTableImportState(191, c.Room).RefreshStatus(Bytes(c.Bytes), c.Start, "2").Text, c.Polish);
+        SetAppTextLookup([&english](std::string_view AKey, std::string_view ADefault) {
+            const auto it = english.find(std::string(AKey));
+            return it != english.end() ? it->get<std::string>() : std::string(ADefault);
+        });
+        EXPECT_EQ(TDliTableImportState(191, c.Room).RefreshStatus(Bytes(c.Bytes), c.Start, "2").Text, c.English);
     }
 }
 
@@ -215,7 +272,7 @@ TEST(DliTableImportState, ATableThatNoLongerFitsIsReportedNotImportedAsNothing)
     EXPECT_TRUE(values.empty());
     EXPECT_EQ(name, "");
     EXPECT_FALSE(state.Status().Ready);
-    EXPECT_EQ(state.Status().Text, "Tabela zawiera 46 bajtow, a w wybranym zakresie miesci sie 21.");
+    EXPECT_EQ(state.Status().Text, "Tabela ma 46 bajtow, a wybrany zakres miesci 21 bajtow.");
 
     EXPECT_TRUE(state.ReadResult(table, "100", "2", values, start, step, name));
     EXPECT_EQ(values.size(), 46u);

@@ -483,8 +483,9 @@ TEST(XexDliCode, RiskReportListsOnlyEntriesThatMayMissTheBlank)
     below.Assign(&heavy);
     below.Line = 100;
 
+    // All nine colour registers: the playfield's five and the players' four.
     TDliHardwareTiming timing;
-    EstimateDliLineTiming(heavy.RegisterMask.Count(), heavy.PmgRegisterMask.Count(), 0, timing);
+    EstimateDliLineTiming(5, 4, 0, timing);
     ASSERT_NE(timing.Risk, TDliHardwareRisk::dhrNone);
     EXPECT_EQ(XexDliRiskReport(&program, 100), "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 40: " +
                                                    timing.Summary + "\r\n" + timing.Details + "\r\n\r\n");

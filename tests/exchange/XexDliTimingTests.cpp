@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -48,6 +49,8 @@ struct TTimedPicture {
     std::function<void(TDliColorProgram&, int height)> Program;
     // Character rows; 0 for the most that fit 192 scanlines.
     int Rows = 0;
+    // The rows at which the character set switches between the screen's two sets.
+    std::vector<int> SetSwitchRows = {6, 7};
 };
 
 bool IsCharacterScreen(TScreenKind screen) { return screen != TScreenKind::Bitmap; }
@@ -95,8 +98,11 @@ public:
             Characters.AddCharacterSet();
             Characters.AddCharacterSet();
             Characters.Screen().Resize(columns, Height / 8);
-            // The set changes at rows 6 and 7.
-            Characters.Screen().SetLineCharacterSet(6, 1);
+            int set = 0;
+            for (int row = 0; row < Characters.Screen().Height(); ++row) {
+                if (std::ranges::find(picture.SetSwitchRows, row) != picture.SetSwitchRows.end()) set = 1 - set;
+                Characters.Screen().SetLineCharacterSet(row, static_cast<std::uint16_t>(set));
+            }
             Inputs.CharacterDocument = &Characters;
         }
         if (picture.Players) {
@@ -130,6 +136,15 @@ struct TRating {
     std::map<int, TDliScreenMiss> Misses;
 };
 
+// The lines rated a deadline, with what makes each late.
+std::map<int, TDliScreenMiss> LateLines(const TRating& rating)
+{
+    std::map<int, TDliScreenMiss> late;
+    for (const auto& [line, miss] : rating.Misses)
+        if (DliScreenMissIsLate(miss)) late.emplace(line, miss);
+    return late;
+}
+
 TRating Rate(const TExport& exported)
 {
     TRating rating;
@@ -145,6 +160,8 @@ struct TFrameCheck {
     std::vector<std::string> Faults;
     // Image lines whose first scanline shows a wrong register when its picture starts.
     std::set<int> WrongLines;
+    // The lines whose changes those registers should show.
+    std::set<int> WrongChanges;
     int WrongAtEnd = 0;
     int WrongAtStart = 0;
 };
@@ -202,27 +219,16 @@ TFrameCheck CheckFrame(const TXexTimedFrame& frame, const TExport& exported, con
 
     // Every store is in place by the end of its line's picture and not before the end of the line
     // above, and a register wrong when the picture starts comes from a line the estimate rates a
-    // risk on this screen, as the export's warning does. Only where the screen itself keeps a
-    // handler from its line (a character row's first scanline, a first row with nothing above it)
-    // may the whole line be wrong, rated for that reason.
+    // deadline on this screen, as the export's question does.
     const std::map<int, TDliColorEntry>& changes = rating.Changes;
     const std::map<int, TDliScreenMiss>& misses = rating.Misses;
-    // The line itself must be rated, or, where its first row's changes come late, the line above
-    // whose change it shows.
-    auto rated = [&](int line, int changedLine, bool wholeLine) {
-        const auto change = changes.find(changedLine);
-        if (change == changes.end()) return false;
+    // The line itself must be rated, or the line above whose change it shows: where its first
+    // row's changes come late, or where a line's stores take longer than the line.
+    auto rated = [&](int line, int changedLine) {
+        if (!changes.contains(changedLine)) return false;
         const auto miss = misses.find(changedLine);
-        if (changedLine != line && (miss == misses.end() || miss->second != TDliScreenMiss::dsmFirstRowAtTop))
-            return false;
-        if (wholeLine)
-            return miss != misses.end() && (miss->second == TDliScreenMiss::dsmCharacterNames ||
-                                            miss->second == TDliScreenMiss::dsmCharacterNamesAbove ||
-                                            miss->second == TDliScreenMiss::dsmFirstRowAtTop);
-        TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(changedLine, change->second.RegisterMask, change->second.PmgRegisterMask, misses,
-                                     timing);
-        return timing.Risk != TDliHardwareRisk::dhrNone;
+        if (miss == misses.end() || !DliScreenMissIsLate(miss->second)) return false;
+        return changedLine == line || changedLine == line - 1 || miss->second == TDliScreenMiss::dsmFirstRowAtTop;
     };
     // The line whose change a register shows on the line: the last at or above it.
     auto changedOn = [&](int line, std::uint16_t address) {
@@ -260,7 +266,9 @@ TFrameCheck CheckFrame(const TXexTimedFrame& frame, const TExport& exported, con
                 const std::uint8_t shown = frame.ValueAt(address, scanline, cycle);
                 if (shown == value) continue;
                 wrong[at] = true;
-                if (!rated(line, changedOn(line, address), at == 0) && ++reported <= 5)
+                const int changedLine = changedOn(line, address);
+                if (at == 1) check.WrongChanges.insert(changedLine);
+                if (!rated(line, changedLine) && ++reported <= 5)
                     faults.push_back("line " + std::to_string(line) + " (scanline " + std::to_string(y) + ") has " +
                                      hex(shown) + " in " + hex(address) + " at cycle " + std::to_string(cycle) +
                                      ", the editor " + hex(value));
@@ -277,8 +285,6 @@ TFrameCheck CheckFrame(const TXexTimedFrame& frame, const TExport& exported, con
     return check;
 }
 
-// The export run on the model's timing and on each shift of it: every run right, or its wrong
-// lines rated; and no line rated that every run shows right. The faults, one text each.
 // The export's frame on one timing, checked.
 TFrameCheck CheckOnTiming(const TExport& exported, const TXexSegments& segments, const TRating& rating,
                           const test::TXexModelTiming& timing)
@@ -298,6 +304,10 @@ TFrameCheck CheckOnTiming(const TExport& exported, const TXexSegments& segments,
     return CheckFrame(frame, exported, rating, starts);
 }
 
+// The export run on the model's timing and on each shift of it: every run right, or its wrong
+// lines rated a deadline, and no line rated a deadline that every run shows right. Run with each
+// constant a cycle further off, a line rated OK is still right, and one rated a risk is not. The
+// faults, one text each.
 std::vector<std::string> TimingFaults(const TExport& exported)
 {
     std::vector<std::string> faults;
@@ -312,17 +322,33 @@ std::vector<std::string> TimingFaults(const TExport& exported)
     int failedRuns = 0;
     for (const test::TXexModelTiming& timing : test::TXexModelTiming::Shifted()) {
         TFrameCheck check = CheckOnTiming(exported, segments, rating, timing);
-        wrongSomewhere.insert(check.WrongLines.begin(), check.WrongLines.end());
+        wrongSomewhere.insert(check.WrongChanges.begin(), check.WrongChanges.end());
         if (!check.Faults.empty() && ++failedRuns <= 3) {
             faults.push_back("with " + timing.Name + ":");
             for (std::string& fault : check.Faults) faults.push_back("  " + fault);
         }
     }
     if (failedRuns > 3) faults.push_back(std::to_string(failedRuns) + " timings in all show faults");
+    std::map<int, std::string> wrongBeyond;
+    for (const test::TXexModelTiming& timing : test::TXexModelTiming::Margin())
+        for (const int line : CheckOnTiming(exported, segments, rating, timing).WrongChanges)
+            wrongBeyond.emplace(line, timing.Name);
     int reported = 0;
-    for (const auto& [line, miss] : rating.Misses)
-        if (!wrongSomewhere.contains(line) && ++reported <= 5)
-            faults.push_back("line " + std::to_string(line) + " is right on every timing, the estimate rates it late");
+    auto report = [&](std::string fault) {
+        if (++reported <= 5) faults.push_back(std::move(fault));
+    };
+    for (const auto& [line, entry] : rating.Changes) {
+        if (line == 0) continue;
+        const auto miss = rating.Misses.find(line);
+        const TDliScreenMiss verdict = miss != rating.Misses.end() ? miss->second : TDliScreenMiss::dsmNone;
+        const auto beyond = wrongBeyond.find(line);
+        if (DliScreenMissIsLate(verdict) && !wrongSomewhere.contains(line))
+            report("line " + std::to_string(line) + " is right on every timing, the estimate rates it late");
+        else if (verdict == TDliScreenMiss::dsmNone && beyond != wrongBeyond.end())
+            report("line " + std::to_string(line) + " is rated OK, but wrong with " + beyond->second);
+        else if (verdict == TDliScreenMiss::dsmNoMargin && beyond == wrongBeyond.end())
+            report("line " + std::to_string(line) + " is rated a risk, but right on every timing a cycle further off");
+    }
     return faults;
 }
 
@@ -515,12 +541,12 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
           everyLine(8, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
          // Where the character set changes: after four stores before the row's picture, the line
          // after it has its three after the burst, too few cycles when the fetches come early.
-         {{49, TDliScreenMiss::dsmCharacterNamesAbove}, {57, TDliScreenMiss::dsmCharacterNamesAbove}}},
+         {{49, TDliScreenMiss::dsmCharacterSet}, {57, TDliScreenMiss::dsmCharacterSet}}},
         {{"ANTIC 2, 40 columns, players, COLBK, COLPF1, COLPF2 and COLPM0 on every line", false, true, Antic2,
           everyLine(1, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPM0})},
          // Only where the character set changes too: five stores on a row's first scanline leave
          // the line after it too few cycles.
-         {{49, TDliScreenMiss::dsmCharacterNamesAbove}, {57, TDliScreenMiss::dsmCharacterNamesAbove}}},
+         {{49, TDliScreenMiss::dsmCharacterSet}, {57, TDliScreenMiss::dsmCharacterSet}}},
         {{"ANTIC 5 proportional, 48 columns, three registers on every line", true, false, Antic5,
           everyLine(1, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
          {}},
@@ -536,7 +562,7 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
         std::string text;
         for (const std::string& fault : faults) text += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << text;
-        EXPECT_EQ(Rate(exported).Misses, c.Rated);
+        EXPECT_EQ(LateLines(Rate(exported)), c.Rated);
         // Where the cycles allow, the writes a burst holds lie a cycle further inside it: with the
         // fetches four cycles off, a line may show its changes late, but no scanline ends with
         // another line's colours.
@@ -548,6 +574,51 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
                 CheckOnTiming(exported, BuildXexProgramSegments(exported.Inputs), Rate(exported), timing);
             EXPECT_EQ(check.WrongAtEnd, 0);
         }
+    }
+}
+
+// A late line is told what makes it late, not where it lies in its row: the CHBASE store of the set
+// switch on the row's first line (COLPF0, COLPF1 and COLBK on every line, new sets at rows 4, 8, 12,
+// 16, 20 and 23: the second line of each of those rows), or its own registers, five or nine of
+// which no line of the wide screen has time for (on a row's first line, the line below it or the
+// row's fourth line alike). Each verdict holds on the cycle model, a cycle further off as well.
+TEST(XexDliTiming, ALateLineIsToldWhatMakesItLate)
+{
+    using enum TScreenKind;
+    using enum TDliScreenMiss;
+    struct Case {
+        TTimedPicture Picture;
+        std::map<int, TDliScreenMiss> Late;
+    };
+    std::vector<Case> cases;
+    TTimedPicture switches{"COLPF0, COLPF1 and COLBK on every line from 8, new sets every 4th row", true, false,
+                           Antic4, [](TDliColorProgram& program, int height) {
+                               for (int line = 8; line < height; ++line)
+                                   AddChanges(program, line, {acrCOLPF0, acrCOLPF1, acrCOLBK});
+                           }};
+    switches.SetSwitchRows = {4, 8, 12, 16, 20, 23};
+    cases.push_back({switches,
+                     {{33, dsmCharacterSet}, {65, dsmCharacterSet}, {97, dsmCharacterSet}, {129, dsmCharacterSet},
+                      {161, dsmCharacterSet}, {185, dsmCharacterSet}}});
+    const std::vector<TAtariColorRegister> five = {acrCOLBK, acrCOLPF0, acrCOLPF1, acrCOLPF2, acrCOLPF3};
+    const std::vector<TAtariColorRegister> nine = {acrCOLPM0, acrCOLPM1, acrCOLPM2, acrCOLPM3, acrCOLPF0,
+                                                   acrCOLPF1, acrCOLPF2, acrCOLPF3, acrCOLBK};
+    for (const std::vector<TAtariColorRegister>* registers : {&five, &nine})
+        for (const int line : {16, 17, 19})
+            cases.push_back({{std::to_string(registers->size()) + " registers on line " + std::to_string(line), true,
+                              false, Antic4,
+                              [line, registers](TDliColorProgram& program, int) {
+                                  AddChanges(program, line, *registers);
+                              }},
+                             {{line, dsmRegisters}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Picture.Name);
+        const TExport exported(c.Picture);
+        const std::vector<std::string> faults = TimingFaults(exported);
+        std::string text;
+        for (const std::string& fault : faults) text += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << text;
+        EXPECT_EQ(LateLines(Rate(exported)), c.Late);
     }
 }
 

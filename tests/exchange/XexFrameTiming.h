@@ -99,11 +99,35 @@ struct TXexModelTiming {
     static std::vector<TXexModelTiming> Shifted()
     {
         std::vector<TXexModelTiming> all = {TXexModelTiming{}};
-        struct TConstant {
-            const char* Name;
-            int TXexModelTiming::*Field;
-        };
-        static const TConstant constants[] = {
+        for (const TConstant& c : Constants())
+            for (const int d : {-3, -2, -1, 1, 2, 3}) {
+                if (std::abs(d) > 2 && c.Field != &TXexModelTiming::FirstFetchShift) continue;
+                all.push_back(ShiftedBy(c.Name, c.Field, d));
+            }
+        return all;
+    }
+
+    // Each constant a cycle further off than Shifted takes it: where a change in place on every
+    // timing of Shifted still is, it has a margin.
+    static std::vector<TXexModelTiming> Margin()
+    {
+        std::vector<TXexModelTiming> all;
+        for (const TConstant& c : Constants()) {
+            const int d = c.Field == &TXexModelTiming::FirstFetchShift ? 4 : 3;
+            all.push_back(ShiftedBy(c.Name, c.Field, -d));
+            all.push_back(ShiftedBy(c.Name, c.Field, d));
+        }
+        return all;
+    }
+
+private:
+    struct TConstant {
+        const char* Name;
+        int TXexModelTiming::*Field;
+    };
+    static std::vector<TConstant> Constants()
+    {
+        return {
             {"the first playfield fetch", &TXexModelTiming::FirstFetchShift},
             {"the DLI's cycle", &TXexModelTiming::DliCycle},
             {"the interrupt entry", &TXexModelTiming::InterruptEntryCycles},
@@ -112,15 +136,13 @@ struct TXexModelTiming {
             {"the first cycle at which a WSYNC waits for the next scanline", &TXexModelTiming::WsyncLateCycle},
             {"the refresh slots", &TXexModelTiming::FirstRefreshCycle},
         };
-        for (const TConstant& c : constants)
-            for (const int d : {-3, -2, -1, 1, 2, 3}) {
-                if (std::abs(d) > 2 && c.Field != &TXexModelTiming::FirstFetchShift) continue;
-                TXexModelTiming t;
-                t.*c.Field += d;
-                t.Name = std::string(c.Name) + (d > 0 ? " +" : " ") + std::to_string(d);
-                all.push_back(t);
-            }
-        return all;
+    }
+    static TXexModelTiming ShiftedBy(const char* name, int TXexModelTiming::*field, int d)
+    {
+        TXexModelTiming t;
+        t.*field += d;
+        t.Name = std::string(name) + (d > 0 ? " +" : " ") + std::to_string(d);
+        return t;
     }
 };
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <regex>
 
@@ -698,11 +699,10 @@ TEST(XexViewerProgram, TheFirstCharacterRowShowsItsOwnLines)
     }
 }
 
-// The export's warning rates the lines its handlers cannot serve on the screen it writes: on a
-// wide character screen with players, three registers on a row's first line, where ANTIC also
-// fetches the names, leave too few cycles for the next line's, and the warning says so of that
-// line. The same lines on the normal playfield, or the program without the players, are served in
-// time.
+// The export's warning rates the lines on the screen it writes: on a wide character screen with
+// players, three registers on a row's first line, where ANTIC also fetches the names, leave too few
+// cycles for the next line's, and the warning says so of that line. Without the players that line
+// is in time, but with no cycle to spare; on the normal playfield it is in time with room.
 TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
 {
     TDliColorProgram program;
@@ -718,12 +718,12 @@ TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
         const char* Name;
         int Columns;
         bool Players;
-        bool Warned;
+        std::optional<TDliScreenMiss> Line9;
     };
     const Case cases[] = {
-        {"48 columns, players", 48, true, true},
-        {"48 columns", 48, false, false},
-        {"40 columns, players", 40, true, false},
+        {"48 columns, players", 48, true, TDliScreenMiss::dsmCharacterNamesAbove},
+        {"48 columns", 48, false, TDliScreenMiss::dsmNoMargin},
+        {"40 columns, players", 40, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -732,13 +732,14 @@ TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
         in.DliProgram = &program;
         in.PmgDocument = c.Players ? &pmg : nullptr;
         const std::string report = XexProgramDliRiskReport(in);
-        if (!c.Warned) {
+        if (!c.Line9) {
             EXPECT_EQ(report, "");
             continue;
         }
         TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(9, program.GetEntry(1).RegisterMask, program.GetEntry(1).PmgRegisterMask,
-                                     {{9, TDliScreenMiss::dsmCharacterNamesAbove}}, timing);
+        const std::map<int, TDliScreenMiss> rated = {{9, *c.Line9}};
+        EstimateDliProgramLineTiming(9, program.GetEntry(1).RegisterMask, program.GetEntry(1).PmgRegisterMask, &rated,
+                                     timing);
         EXPECT_EQ(report, "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 9: " + timing.Summary + "\r\n" +
                               timing.Details + "\r\n\r\n");
     }

@@ -110,6 +110,53 @@ TEST(DliColorProgram, ExchangeSortReversesEqualLines)
     EXPECT_EQ(&p.GetEntry(2), a);
 }
 
+// The exchange sort's order, found by walking only the chains of lower lines, is the order of its
+// plain passes over every pair, for programs nearly in order and far from it alike: equal lines
+// end where the plain passes leave them.
+TEST(DliColorProgram, ExchangeSortOrderIsThatOfThePlainPasses)
+{
+    const auto plain = [](std::vector<long> lines) {
+        std::vector<std::size_t> order(lines.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            for (std::size_t j = i + 1; j < lines.size(); ++j)
+                if (lines[j] < lines[i]) {
+                    std::swap(lines[i], lines[j]);
+                    std::swap(order[i], order[j]);
+                }
+        return order;
+    };
+    std::uint32_t seed = 7;
+    const auto random = [&seed](long range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<long>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<long> Lines;
+    };
+    std::vector<TCase> cases = {{"none", {}}, {"one", {4}}, {"5, 5, 3", {5, 5, 3}}};
+    std::vector<long> moved, reversed, runs, few, wide;
+    for (long i = 0; i < 600; ++i) {
+        moved.push_back(i / 4);
+        reversed.push_back(600 - i / 3);
+        runs.push_back(i % 150);
+        few.push_back(random(4));
+        wide.push_back(random(2048));
+    }
+    moved[300] = 2;
+    moved[17] = 140;
+    cases.push_back({"sorted but two entries moved", moved});
+    cases.push_back({"reversed, lines shared", reversed});
+    cases.push_back({"four runs in order", runs});
+    cases.push_back({"four lines at random", few});
+    cases.push_back({"lines at random", wide});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DliExchangeSortOrder(c.Lines), plain(c.Lines));
+    }
+}
+
 TEST(DliColorProgram, LineRegisterCache)
 {
     struct Entry { int Line; int Value; bool Enabled = true; };

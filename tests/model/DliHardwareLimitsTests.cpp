@@ -174,8 +174,9 @@ TDliLineChanges Changes(int line, int colors, bool pmg = false)
 {
     TDliLineChanges changes;
     changes.Line = line;
+    // The playfield's registers first (COLPF0 to COLPF3, COLBK), then the players'.
     for (int r = 0; r < colors; ++r) {
-        const auto reg = static_cast<TAtariColorRegister>(r);
+        const auto reg = static_cast<TAtariColorRegister>((r + 4) % 9);
         changes.Colors.Include(reg);
         changes.ColorValues[reg] = static_cast<std::uint8_t>(0x80 + line + 2 * r);
     }
@@ -189,8 +190,10 @@ TDliLineChanges Changes(int line, int colors, bool pmg = false)
 // On a character row's first scanline ANTIC fetches the names as well as the character data: on a
 // wide playfield the CPU gets only the cycles before the picture. Three registers stored there leave
 // too few of them for the next line's WSYNC; the handler stores that line's values at once, in
-// time without players, too late with them. A first row with nothing above the picture to raise
-// its interrupt takes its changes from the second row on.
+// time without players but with no cycle to spare (a risk), too late with them. A new character
+// set's CHBASE store with four registers on a row's first line is too late, where four alone would
+// not be. A first row with nothing above the picture to raise its interrupt takes its changes from
+// the second row on.
 TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
 {
     struct Case {
@@ -212,11 +215,14 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     const std::vector<Case> cases = {
         {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
          {{9, dsmCharacterNamesAbove}}},
-        {"a row's first two lines", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, {}},
+        {"a row's first two lines", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)},
+         {{9, dsmNoMargin}}},
         {"a row's first and third lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, {}},
         {"the same on a bitmap", bitmap, {Changes(8, 3), Changes(9, 3)}, {}},
         // Five stores with the character set's own do not fit before the picture.
-        {"a new character set and four registers", newSet, {Changes(16, 4)}, {{16, dsmCharacterNames}}},
+        {"a new character set and four registers", newSet, {Changes(16, 4)}, {{16, dsmCharacterSet}}},
+        {"five registers on a row's first line", WideCharacterScreenTiming(false), {Changes(16, 5)},
+         {{16, dsmRegisters}}},
         {"the first row", WideCharacterScreenTiming(true), {Changes(1, 1), Changes(4, 1), Changes(7, 1)}, {}},
         {"the first row of a full screen", full, {Changes(1, 1), Changes(4, 1, true), Changes(9, 1)},
          {{1, dsmFirstRowAtTop}, {4, dsmFirstRowAtTop}}},
@@ -238,7 +244,7 @@ TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
     TDliScreenTiming newSet = WideCharacterScreenTiming(false);
     newSet.CharacterSetSwitches = {{16, 0x54}};
     TDliLineChanges oneValue = Changes(16, 4);
-    for (std::size_t r = 0; r < 4; ++r) oneValue.ColorValues[r] = 0x54;
+    for (std::size_t r = 4; r < 8; ++r) oneValue.ColorValues[r] = 0x54;
     struct Step {
         const char* Name;
         TDliScreenTiming Screen;
@@ -249,11 +255,11 @@ TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
     const Step steps[] = {
         {"first rating", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
         {"asked again", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
-        {"players off", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, 192, {}},
+        {"players off", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmNoMargin}}},
         {"players on", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
         {"a line moved", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, 192, {}},
-        {"five stores", newSet, {Changes(16, 4)}, 192, {{16, dsmCharacterNames}}},
-        {"five stores of one value", newSet, {oneValue}, 192, {}},
+        {"five stores", newSet, {Changes(16, 4)}, 192, {{16, dsmCharacterSet}}},
+        {"five stores of one value", newSet, {oneValue}, 192, {{16, dsmNoMargin}}},
         {"the picture ends above", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 9, {}},
         {"the picture as before", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192,
          {{9, dsmCharacterNamesAbove}}},
@@ -274,11 +280,19 @@ const std::string BelowRowFirstLine = "Linia pod pierwsza linia wiersza znakow: 
                                       "znakow i zostawia procedurze DLI za malo cykli, wiec zmiana w tej linii nie "
                                       "zdazy przed jej obrazem. Zmieniaj mniej rejestrow w tej i poprzedniej linii "
                                       "albo przesun zmiane o linie.";
+const std::string OwnRegisters = "Za duzo rejestrow w tej linii: nawet bez innych zmian w poblizu ich zapis nie zdazy "
+                                 "przed obrazem linii. Zmieniaj mniej rejestrow albo rozloz zmiany na sasiednie linie.";
+const std::string SetSwitch = "Zmiana zestawu znakow: zapis CHBASE, ktory na poczatku wiersza przelacza zestaw, zabiera "
+                              "procedurze DLI cykle, wiec zmiana w tej linii nie zdazy przed jej obrazem. Zmieniaj "
+                              "mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.";
 const std::string FirstRowAtTop = "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "
                                   "List, ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od "
                                   "drugiego wiersza.";
 
-TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
+// The screen's word decides the rating of a line that changes registers, whatever their count: OK
+// where the handlers serve it with a margin, a risk without one, a deadline that says why where
+// they miss it.
+TEST(DliHardwareLimits, TheScreenRatesALineAndAMissedOneSaysWhy)
 {
     using enum TDliScreenMiss;
     const std::string& names = RowFirstLine;
@@ -291,13 +305,17 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
     };
     const Case cases[] = {
         {dsmNone, 3, dhrNone, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", OkDetails},
+        {dsmNone, 5, dhrNone, "OK: PF 5, PMG 0, +0, HBlank ~24 cykli, calosc ~70 cykli", OkDetails},
+        {dsmNoMargin, 3, dhrWarning, "Ryzyko: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", WarningDetails},
+        {dsmRegisters, 5, dhrDeadline, "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli, calosc ~70 cykli", OwnRegisters},
+        {dsmCharacterSet, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", SetSwitch},
         {dsmCharacterNames, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", names},
         {dsmCharacterNames, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", names},
         {dsmCharacterNamesAbove, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli",
          BelowRowFirstLine},
         {dsmFirstRowAtTop, 1, dhrDeadline, "DeadLine: PF 1, PMG 0, +0, HBlank ~4 cykli, calosc ~34 cykli", top},
-        // Other DMA: a missed line is a deadline, however many registers it changes, so that it
-        // stands apart from lines that are only busy.
+        // The stores of the lines before it: a missed line is a deadline, however many registers it
+        // changes.
         {dsmLate, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", DeadlineDetails},
         {dsmLate, 2, dhrDeadline, "DeadLine: PF 2, PMG 0, +0, HBlank ~8 cykli, calosc ~46 cykli", DeadlineDetails},
     };
@@ -335,10 +353,11 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
     EXPECT_EQ(onScreen.Peak.Details, BelowRowFirstLine);
 }
 
-// Each missed line is told the cause that lies on it: its own row's first scanline, the row's first
-// scanline just above it, or a picture so tall that nothing above its first row raises an
-// interrupt. The wide ANTIC 4 program with three registers on every line from 8 and a new
-// character set at rows 6 and 7 misses the second line of each of those rows.
+// Each missed line is told what makes it late, not where it lies: its own registers, which no line
+// of the screen has time for; a new character set's CHBASE store on its row's first line; the names
+// fetched on its own first scanline or the one above; or a picture so tall that nothing above its
+// first row raises an interrupt. The wide ANTIC 4 program with three registers on every line from 8
+// and a new character set at rows 6 and 7 misses the second line of each of those rows.
 TEST(DliHardwareLimits, EveryMissedLineGivesTheReasonOnThatLine)
 {
     struct Case {
@@ -358,11 +377,15 @@ TEST(DliHardwareLimits, EveryMissedLineGivesTheReasonOnThatLine)
     full.BlankScanlinesAbove = 0;
     const Case cases[] = {
         {"three registers on every line, new sets at rows 6 and 7", sets, everyLine,
-         {{49, BelowRowFirstLine}, {57, BelowRowFirstLine}}},
+         {{49, SetSwitch}, {57, SetSwitch}}},
         {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
          {{9, BelowRowFirstLine}}},
         {"a new character set and four registers", newSet, {Changes(15, 1), Changes(16, 4), Changes(17, 1)},
-         {{16, RowFirstLine}}},
+         {{16, SetSwitch}}},
+        {"five registers on a row's first line", WideCharacterScreenTiming(false), {Changes(16, 5)},
+         {{16, OwnRegisters}}},
+        {"nine registers on the line below a row's first", WideCharacterScreenTiming(false), {Changes(17, 9)},
+         {{17, OwnRegisters}}},
         {"the first row of a full screen", full, {Changes(1, 1), Changes(4, 1, true), Changes(9, 1)},
          {{1, FirstRowAtTop}, {4, FirstRowAtTop}}},
     };
@@ -373,8 +396,8 @@ TEST(DliHardwareLimits, EveryMissedLineGivesTheReasonOnThatLine)
         std::map<int, std::string> reasons;
         for (const TDliLineChanges& line : c.Lines) {
             TDliHardwareTiming timing;
-            EstimateDliProgramLineTiming(line.Line, line.Colors, line.Pmg, misses, timing);
-            if (misses.contains(line.Line)) {
+            EstimateDliProgramLineTiming(line.Line, line.Colors, line.Pmg, &misses, timing);
+            if (const auto miss = misses.find(line.Line); miss != misses.end() && DliScreenMissIsLate(miss->second)) {
                 EXPECT_EQ(timing.Risk, dhrDeadline) << line.Line;
                 reasons[line.Line] = timing.Details;
             }
@@ -401,6 +424,10 @@ TEST(DliHardwareLimits, ALineOfAProgramIsRatedWithAllItsChanges)
     add(10, {acrCOLBK, acrCOLPF0});
     add(10, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPF3});
     add(100, {acrCOLBK});
+    TDliColorEntry& playerColour = program.Add();
+    playerColour.Line = 30;
+    playerColour.RegisterMask = {acrCOLPM0, acrCOLPF0, acrCOLBK};
+    playerColour.PmgRegisterMask = {dprHPOSP0};
     const TDliScreenTiming players = WideCharacterScreenTiming(true);
     struct Case {
         const char* Name;
@@ -414,6 +441,9 @@ TEST(DliHardwareLimits, ALineOfAProgramIsRatedWithAllItsChanges)
         {"the same after a row's busy first line", 9, 192, &players,
          "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli"},
         {"a row's first line", 8, 192, &players, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli"},
+        // A player's colour counts with the players' registers.
+        {"COLPM0, COLPF0, COLBK and HPOSP0", 30, 192, nullptr,
+         "Ryzyko: PF 2, PMG 2, +0, HBlank ~18 cykli, calosc ~64 cykli"},
         {"no entry", 50, 192, &players, "Brak aktywnych zmian rejestrow."},
         {"below the picture", 100, 100, nullptr, "Brak aktywnych zmian rejestrow."},
     };

@@ -126,16 +126,25 @@ void TDliColorDialogController::RefreshAutomationList(TDliAutomationKind AKind, 
     if (list == nullptr) return;
     TUpdatingScope updating(*this);
     const TDliAutomation*& captured = IsGradientKind(AKind) ? FCapturedGradient : FCapturedPath;
-    const TDliAutomation* wanted = ASelect != nullptr ? ASelect : SelectedOfKind(AKind);
-    if (wanted == nullptr) wanted = captured;
     const std::vector<TDliAutomation*> items = AutomationsOfKind(Automations, AKind);
-    list->clear();
+    const TDliAutomation* wanted = ASelect != nullptr ? ASelect : SelectedOfKind(AKind);
     int selected = -1;
+    if (wanted == nullptr) {
+        // The chosen row went with a step taken back: the row chosen before that step. The captured
+        // automation may be gone with it too, so it is not asked then.
+        const bool chosen = list->currentItem() != nullptr && list->currentItem()->isSelected();
+        const int before = FAutomationRowsBeforeStep[IsGradientKind(AKind) ? 0 : 1];
+        if (chosen && before >= 0 && before < static_cast<int>(items.size()))
+            selected = before;
+        else
+            wanted = captured;
+    }
+    list->clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* item = new QListWidgetItem(Qs(AutomationListText(*items[i])), list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(items[i]->Enabled() ? Qt::Checked : Qt::Unchecked);
-        if (items[i] == wanted) selected = static_cast<int>(i);
+        if (wanted != nullptr && items[i] == wanted) selected = static_cast<int>(i);
     }
     if (selected < 0 && !items.empty()) selected = 0;
     if (selected >= 0) {
@@ -409,8 +418,9 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
     if (FEvents.CheckReplaceProgram &&
         StepRefused(FEvents.CheckReplaceProgram(result, AppMessageText("Integracja automatyzacji z DLI"))))
         return;
+    // Rated on the screen the export writes, as the status line and the timing bar rate it.
     TDliProgramHardwareTiming timing;
-    EstimateDliProgramTiming(&result, MaxLine + 1, timing);
+    EstimateDliProgramTiming(&result, MaxLine + 1, timing, Screen ? &*Screen : nullptr);
     if (timing.DeadlineCount > 0) {
         const TModalResult answer = AppMessageDlg(
             AppTextFmt("dli.automation.integrate_deadline",

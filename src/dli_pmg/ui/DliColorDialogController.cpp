@@ -121,6 +121,11 @@ TDliColorEntry* TDliColorDialogController::SelectedEntry() const
 
 void TDliColorDialogController::BeforeChange()
 {
+    std::size_t kind = 0;
+    for (const QListWidget* list : {GradientList, PathList}) {
+        const bool chosen = list != nullptr && list->currentItem() != nullptr && list->currentItem()->isSelected();
+        FAutomationRowsBeforeStep[kind++] = chosen ? list->currentRow() : -1;
+    }
     if (FEvents.OnBeforeChange) FEvents.OnBeforeChange();
 }
 
@@ -365,15 +370,16 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
         TDliColorProgram merged;
         const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
         TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(drawn, lines, entry->Line, Screen ? &*Screen : nullptr, timing);
-        // The verdict and the cycles first: in a narrow window the line gives way from its end.
+        EstimateDliProgramLineTiming(drawn, lines, entry->Line, Screen ? &*Screen : nullptr, timing, &FScreenMisses);
+        // The verdict and the cycles right after "Status:": in a narrow window the line gives way
+        // from its end.
         const std::string rating =
             timing.ActiveRegisterCount == 0
                 ? timing.Summary
                 : AppTextFmt("status.dli.line_rating", "%s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG %d, +%d",
                              {DliHardwareRiskText(timing.Risk), timing.CriticalCycles, timing.TotalCycles,
                               timing.PlayfieldRegisterCount, timing.PmgRegisterCount, timing.ExtraCriticalStoreCount});
-        text = AppTextFmt("status.dli.line_summary", "%s | Wpisy: %d", {rating, ProgramData->Count()});
+        text = AppTextFmt("status.dli.summary", "Status: %1:s | Wpisy: %0:d", {ProgramData->Count(), rating});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Risk);
     } else if (ProgramData != nullptr && ProgramData->Count() > 0) {

@@ -20,6 +20,7 @@
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/DliHandlerTiming.h"
+#include "model/DliHardwareLimits.h"
 #include "platform/Color.h"
 
 #include <QObject>
@@ -360,10 +361,15 @@ private:
     int FCapturedTopLine = -1;
     const TDliAutomation* FCapturedGradient = nullptr;
     const TDliAutomation* FCapturedPath = nullptr;
+    // The rows of the gradient and the path lists chosen when the last step began (-1 = none): where
+    // a step taken back (undo, the project's net) took the chosen automation away, it was there.
+    std::array<int, 2> FAutomationRowsBeforeStep{-1, -1};
     std::vector<TDliAutomationConflict> FAutomationConflicts;
     TDliGradientPage* FGradientPage = nullptr;
     TDliPathPage* FPathPage = nullptr;
     TDliPresetTab* FPresetTab = nullptr;
+    // The lines the screen's handlers make late, kept while the program and the screen stay.
+    TDliScreenMissCache FScreenMisses;
 };
 
 } // namespace orvik

@@ -404,7 +404,12 @@ void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));
         UpdateCanvasSize();
     }
-    if (plan.RefreshDliWindows && FDliCoordinator) FDliCoordinator->RefreshWindows();
+    if (FDliCoordinator) {
+        if (plan.RefreshDliWindows)
+            FDliCoordinator->RefreshWindows();
+        else
+            FDliCoordinator->FollowScreen();
+    }
     if (plan.RefreshPmgWindow && FPmgCoordinator) RefreshPmgWindow();
     if (plan.RefreshCharacterPreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
     RefreshWorkspacePreviews(plan.PreviewTargets);
@@ -533,6 +538,8 @@ void TMainForm::SyncCharacterDocument(bool AUpdatePreview)
     if (!FWorkspaceState->IsScreenLayout() && CharacterMode() && FSession->ActiveScreenContext().ActiveScreen() != nullptr)
         SyncActiveScreenLayoutFromDocument();
     if (AUpdatePreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
+    // The rows' character sets decide where the exported handlers switch them.
+    if (FDliCoordinator) FDliCoordinator->FollowScreen();
 }
 
 void TMainForm::SyncColorRegisters()

@@ -185,7 +185,7 @@ TEST_F(DliWindow, MainRoadByClicksAndTypedText)
     Click("DliAddButton");
     EXPECT_EQ(Rows(0), std::vector<std::string>{"0"});
     EXPECT_EQ(Rows(1), std::vector<std::string>{"bez zmian rejestrow"});
-    EXPECT_EQ(Status(), "Brak aktywnych zmian rejestrow. | Wpisy: 1");
+    EXPECT_EQ(Status(), "Status: Brak aktywnych zmian rejestrow. | Wpisy: 1");
     EXPECT_EQ(Ctl().StatusTextColor(), RGBToColor(128, 255, 128));
     EXPECT_EQ(FBefore, 1);
     EXPECT_EQ(FChanged, 1);
@@ -307,6 +307,21 @@ TEST_F(DliWindow, StatusColourFollowsTheTimingOfTheSelectedEntry)
     EXPECT_EQ(Status(), "Status: Wpisy: 1 | Wybierz wpis DLI.");
 }
 
+// A person's own text for the status of a selected entry, kept in the overrides file the program
+// starts with, is the one shown.
+TEST_F(DliWindow, TheStatusOfASelectedEntryTakesThePersonsOwnText)
+{
+    FreeAppTexts();
+    const std::filesystem::path overrides = FFolder / "orvik.text-overrides.json";
+    test::WriteFile(overrides, AppTextOverridesFileBytes({{"status.dli.summary", "Linia: %1:s (wpisow %0:d)"}}));
+    CreateAppTexts(overrides, DefaultAppTextCatalogSources());
+    Open();
+    AddEntry(30).RegisterMask = {C::acrCOLPF0, C::acrCOLBK};
+    FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+    FWindow->SelectLine(30);
+    EXPECT_EQ(Status(), "Linia: OK: HBlank ~8 cykli, calosc ~46 cykli | PF 2, PMG 0, +0 (wpisow 1)");
+}
+
 // On a wide character screen with players, three registers on a row's first line leave the next
 // line's handler too few cycles: the status rates that line's entry a deadline and says why (the
 // row's first line above it), the first line's stays as it was; without the screen the entries
@@ -388,12 +403,12 @@ TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
     };
     const TCase cases[] = {
         {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0},
-         test::AddGradientOnLine50, "DeadLine: HBlank ~24 cykli, calosc ~70 cykli | PF 5, PMG 0, +0 | Wpisy: 1",
-         RGBToColor(255, 56, 56), "Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1"},
+         test::AddGradientOnLine50, "Status: DeadLine: HBlank ~24 cykli, calosc ~70 cykli | PF 5, PMG 0, +0 | Wpisy: 1",
+         RGBToColor(255, 56, 56), "Status: Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1"},
         {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63,
          {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2}, test::AddFullPaletteRainbow,
-         "Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1", RGBToColor(255, 215, 0),
-         "OK: HBlank ~12 cykli, calosc ~58 cykli | PF 3, PMG 0, +0 | Wpisy: 1"},
+         "Status: Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1", RGBToColor(255, 215, 0),
+         "Status: OK: HBlank ~12 cykli, calosc ~58 cykli | PF 3, PMG 0, +0 | Wpisy: 1"},
     };
     Open();
     for (const TCase& c : cases) {
@@ -654,6 +669,56 @@ TEST_F(DliWindow, NewAutomationsAndCopiesGetFreeNames)
     }
     EXPECT_EQ(FAutomations.GetItem(0).Name(), "Fala 2");
     EXPECT_EQ(FBefore, 1);
+}
+
+// Integrating asks first where the lines it makes would be late: five registers a line from a
+// gradient are too many for the wide character screen with players, not for a normal bitmap one;
+// with no screen to run on, the count of registers decides.
+TEST_F(DliWindow, IntegrationAsksOnlyWhereTheScreenMakesTheLinesLate)
+{
+    TDliScreenTiming bitmap;
+    bitmap.ModeLines = 192;
+    struct TCase {
+        const char* Name;
+        std::optional<TDliScreenTiming> Screen;
+        bool Asked;
+    };
+    const TCase cases[] = {
+        {"no screen", std::nullopt, true},
+        {"a normal bitmap screen", bitmap, false},
+        {"a wide character screen with players", test::WideCharacterScreenTiming(true), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProgram.Clear();
+        FAutomations.Clear();
+        TDliAutomation& gradient = FAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+        gradient.SetStartLine(9);
+        gradient.SetEndLine(30);
+        for (const C reg : {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2, C::acrCOLPF3, C::acrCOLBK}) {
+            TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(reg));
+            track.AddPoint(9, 0x10);
+            track.AddPoint(30, 0x1E);
+        }
+        if (!FWindow) Open(TDliColorWindowMode::dcwmGradients);
+        TDliWindowData data;
+        data.Palette = &FPalette;
+        data.ImageHeight = 192;
+        data.Program = &FProgram;
+        data.Automations = &FAutomations;
+        data.Screen = c.Screen;
+        FWindow->UpdateData(data);
+        int asked = 0;
+        {
+            TModalAnswer no([&asked](QWidget& AWindow) {
+                ++asked;
+                qobject_cast<QMessageBox*>(&AWindow)->button(QMessageBox::No)->click();
+            });
+            Click("DliGradientIntegrateButton");
+        }
+        EXPECT_EQ(asked, c.Asked ? 1 : 0);
+        EXPECT_EQ(FAutomations.Count(), c.Asked ? 1 : 0) << "No keeps the gradient";
+    }
 }
 
 // An automation's name goes into the project file, which holds 65,535 bytes of one: a longer name

@@ -189,7 +189,7 @@ TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
     Click(window, "DliAddButton");
     EXPECT_EQ(Column(0), std::vector<std::string>{"0"});
     EXPECT_EQ(Column(1), std::vector<std::string>{"bez zmian rejestrow"});
-    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Brak aktywnych zmian rejestrow. | Wpisy: 1");
+    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Status: Brak aktywnych zmian rejestrow. | Wpisy: 1");
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoTop(), DliUndo);
     EXPECT_TRUE(Form->Session().Modified());
@@ -430,8 +430,9 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarOpensTheColoursOfALineWithAnEntryShow
 
 // The registers window rates an entry against the screen the XEX export would run it on: on a
 // character screen with players and a new character set at row 6, four registers on each of the
-// lines 47 to 49 leave the handler too few cycles for line 49 after the row's first scanline (line
-// 48). The window's hint and the export's question give line 49 the one reason that lies on it.
+// lines 47 to 49 are in time on line 47; on line 49 they are late, for the CHBASE store of the set
+// switch on line 48 took the cycles. The window's hint and the export's question give line 49 that
+// one reason.
 TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
@@ -449,38 +450,104 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
     Key(Qt::Key_D, Qt::AltModifier);
     ASSERT_NE(Registers(), nullptr);
     const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
-    const QString below = "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow";
+    const QString setSwitch = "Zmiana zestawu znakow: zapis CHBASE";
+    const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
     struct TCase {
         int Line;
         const char* Rating;
-        bool Below;
+        bool Late;
     };
-    const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
-    for (const TCase& c : {TCase{47, "Ryzyko", false}, TCase{49, "DeadLine", true}}) {
+    for (const TCase& c : {TCase{47, "Status: OK: ", false}, TCase{49, "Status: DeadLine: ", true}}) {
         SCOPED_TRACE(c.Line);
         Form->DliCoordinator().EditColors(c.Line);
         ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
-        EXPECT_NE(status->Line().indexOf(c.Rating), -1) << status->Line().toStdString();
+        EXPECT_TRUE(status->Line().startsWith(c.Rating)) << status->Line().toStdString();
         const QString tip = status->toolTip();
-        EXPECT_EQ(tip.contains(below), c.Below) << tip.toStdString();
-        EXPECT_FALSE(tip.contains("Pierwsza linia wiersza znakow")) << "line 49 is not its row's first";
-        // The question tells the line with the window's hint under it.
-        const std::string details = tip.mid(tip.lastIndexOf('\n') + 1).toStdString();
+        EXPECT_EQ(tip.contains(setSwitch), c.Late) << tip.toStdString();
+        EXPECT_FALSE(tip.contains("wiersza znakow: ANTIC pobiera")) << "the names are not what makes it late";
+        // The question tells the late line with the window's hint under it.
         const std::size_t entry = question.find("Linia " + std::to_string(c.Line) + ": ");
-        ASSERT_NE(entry, std::string::npos) << question;
+        ASSERT_EQ(entry != std::string::npos, c.Late) << question;
+        if (!c.Late) continue;
+        const std::string details = tip.mid(tip.lastIndexOf('\n') + 1).toStdString();
         const std::size_t next = question.find("\r\n", entry) + 2;
         EXPECT_EQ(question.substr(next, details.size()), details) << question;
     }
 }
 
-// The registers window's status leads with the verdict and the cycle estimate of the selected
-// entry's line, whole at the window's opening width in either language and style; what follows may
-// end in an ellipsis, the whole line in the tooltip.
-TEST_F(MainFormDliTest, TheRegistersWindowsStatusShowsTheVerdictAndCyclesWholeAtItsOpeningWidth)
+// The registers window's verdict follows the picture as the timing bar does, without an edit of the
+// program: drawing that moves the rows' character sets, its undo and its redo each rate the selected
+// line anew, with the verdict and the reason the export's question gives. The 5-colour screen is 192
+// wide, COLPF0, COLPF1 and COLBK change on every line from 8, and every cell of the picture differs:
+// each set holds two rows, so line 33 follows the switch at row 4. A filled rectangle over the top
+// six rows makes them one character: the switches move to the even rows from 8 on.
+TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheCharacterSets)
 {
-    for (int line = 50; line < 62; ++line)
-        AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1,
-                                                                                 acrCOLPF2, acrCOLPF3};
+    Form->NewDocument({.Width = 192, .GraphicsMode = TAtariGraphicsMode::agmFiveColorChar});
+    for (int y = 0; y < Image().Height(); ++y)
+        for (int x = 0; x < Image().Width(); ++x) {
+            // Cell i's first two lines spell i in two-bit pixels.
+            const int cell = y / 8 * 48 + x / 4, bits = (y % 8 < 2 ? cell >> (8 * (y % 8)) : 0) >> (2 * (x % 4));
+            Image().SetPixel(x, y, static_cast<std::uint8_t>(bits & 3));
+        }
+    Form->SyncCharacterDocument(true);
+    for (int line = 8; line < 192; ++line)
+        AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = {acrCOLPF0, acrCOLPF1, acrCOLBK};
+    ASSERT_EQ(Form->Session().CharacterDocument().Screen().GetLineCharacterSet(4), 2);
+    Key(Qt::Key_D, Qt::AltModifier);
+    ASSERT_NE(Registers(), nullptr);
+    Form->DliCoordinator().EditColors(33);
+    ASSERT_EQ(SelectedRow(), "33");
+    const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
+
+    // The verdict and the reason of line 33, as the window and as the export's question give them.
+    struct TRating {
+        std::string Verdict, Reason;
+    };
+    auto window = [status] {
+        const std::string line = status->Line().toStdString(), tip = status->toolTip().toStdString();
+        const std::size_t verdict = line.find("Status: ") + 8;
+        return TRating{line.substr(verdict, line.find(':', verdict) - verdict), tip.substr(tip.rfind('\n') + 1)};
+    };
+    auto question = [this] {
+        const std::string text = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
+        const std::size_t entry = text.find("Linia 33: ");
+        if (entry == std::string::npos) return TRating{"OK", ""};
+        const std::size_t verdict = entry + 10, reason = text.find("\r\n", entry) + 2;
+        return TRating{text.substr(verdict, text.find(':', verdict) - verdict),
+                       text.substr(reason, text.find("\r\n", reason) - reason)};
+    };
+    const std::string setSwitch = "Zmiana zestawu znakow: zapis CHBASE";
+    auto expect = [&](const char* AStep, const char* AVerdict, bool ASetSwitch) {
+        SCOPED_TRACE(AStep);
+        QApplication::processEvents();
+        const TRating shown = window();
+        EXPECT_EQ(shown.Verdict, AVerdict) << status->Line().toStdString();
+        EXPECT_EQ(shown.Reason.rfind(setSwitch, 0) == 0, ASetSwitch) << shown.Reason;
+        const TRating asked = question();
+        EXPECT_EQ(shown.Verdict, asked.Verdict);
+        EXPECT_EQ(shown.Reason, asked.Reason);
+        EXPECT_EQ(SelectedRow(), "33");
+    };
+    expect("new sets every second row", "DeadLine", true);
+
+    ClickButton(TIconButtonId::ibToolFilledRectangle);
+    Drag(At(0, 0), At(191, 47));
+    ASSERT_EQ(Form->Session().CharacterDocument().Screen().GetLineCharacterSet(4),
+              Form->Session().CharacterDocument().Screen().GetLineCharacterSet(3));
+    expect("the top rows drawn over", "Ryzyko", false);
+    ClickButton(TIconButtonId::ibUndo);
+    expect("undone", "DeadLine", true);
+    ClickButton(TIconButtonId::ibRedo);
+    expect("redone", "Ryzyko", false);
+}
+
+// The registers window's status line keeps one form in every state, "Status:" first. With an entry
+// selected the verdict and the cycle estimate of its line follow, whole at the window's opening
+// width in either language and style, measured in the font the line is drawn in; what follows may
+// end in an ellipsis, the whole line in the tooltip.
+TEST_F(MainFormDliTest, TheRegistersWindowsStatusKeepsOneFormAndShowsTheVerdictWholeAtItsOpeningWidth)
+{
     const TJson english =
         ParseJson(test::ReadFile(std::filesystem::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
     struct TAfterwards {
@@ -496,32 +563,41 @@ TEST_F(MainFormDliTest, TheRegistersWindowsStatusShowsTheVerdictAndCyclesWholeAt
         const char* Estimate;
     };
     const TLanguage languages[] = {
-        {"pl", {}, "DeadLine: HBlank ~24 cykli, calosc ~70 cykli"},
+        {"pl", {}, "Status: DeadLine: HBlank ~48 cykli, calosc ~94 cykli"},
         {"en",
          [&english](std::string_view AKey, std::string_view ADefault) {
              const auto it = english.find(std::string(AKey));
              return it != english.end() ? it->get<std::string>() : std::string(ADefault);
          },
-         "DeadLine: HBlank ~24 cycles, total ~70 cycles"},
+         "Status: DeadLine: HBlank ~48 cycles, total ~94 cycles"},
     };
+    const TAtariColorRegisterSet all = TAtariColorRegisterSet::FromBits(0x1FF);
     for (const char* style : {"system", "Atari ST GEM"}) {
         SCOPED_TRACE(style);
         SetActiveAppStyle(style);
         Key(Qt::Key_D, Qt::AltModifier);
         ASSERT_NE(Registers(), nullptr);
         const int opening = Registers()->width();
+        const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
         for (const TLanguage& language : languages) {
             SCOPED_TRACE(language.Name);
             SetAppTextLookup(language.Lookup);
+            Program().Clear();
+            Form->DliCoordinator().RefreshWindows();
+            EXPECT_TRUE(status->text().startsWith("Status: ")) << "no entries: " << status->text().toStdString();
+            for (int line = 50; line < 62; ++line)
+                AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = all;
+            Form->DliCoordinator().RefreshWindows();
             Form->DliCoordinator().EditColors(50);
             QApplication::processEvents();
             ASSERT_EQ(Registers()->width(), opening);
-            const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
-            ASSERT_TRUE(status->Line().startsWith(QString::fromLatin1(language.Estimate) + " | "))
-                << status->Line().toStdString();
-            EXPECT_TRUE(status->text().startsWith(QString::fromLatin1(language.Estimate) + " | "))
+            const QString estimate = QString::fromLatin1(language.Estimate) + " | ";
+            ASSERT_TRUE(status->Line().startsWith(estimate)) << status->Line().toStdString();
+            EXPECT_TRUE(status->text().startsWith(estimate))
                 << status->text().toStdString() << " at " << status->width() << " of " << opening;
             EXPECT_TRUE(status->toolTip().isEmpty() || status->toolTip().startsWith(status->Line()));
+            In<QTreeWidget>(Registers(), "DliEntryListView")->clearSelection();
+            EXPECT_TRUE(status->text().startsWith("Status: ")) << "none selected: " << status->text().toStdString();
         }
         Form->DliCoordinator().CloseColorWindow();
     }
@@ -538,14 +614,18 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         std::vector<TAtariColorRegister> Entry;
         std::function<void(TDliAutomationCollection&)> AddGradient;
         const char* Verdict;
-        int Registers, Cycles, Total;
+        int Playfield, Players, Cycles, Total;
         QColor Bar;
     };
+    // The screen has the time for five playfield registers on a line; eight registers are too many.
     const TCase cases[] = {
-        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, test::AddGradientOnLine50, "DeadLine", 5, 24,
-         70, QColor(212, 72, 68)},
+        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, test::AddGradientOnLine50, "OK", 5, 0, 24,
+         70, QColor(64, 176, 96)},
         {"the full palette's rainbow changing on the entry's line and the one above", 63,
-         {acrCOLPF0, acrCOLPF1, acrCOLPF2}, test::AddFullPaletteRainbow, "Ryzyko", 4, 18, 64, QColor(224, 177, 42)},
+         {acrCOLPF0, acrCOLPF1, acrCOLPF2}, test::AddFullPaletteRainbow, "OK", 4, 0, 18, 64, QColor(64, 176, 96)},
+        {"the players' colours and a gradient over the entry's line", 50,
+         {acrCOLBK, acrCOLPF0, acrCOLPM0, acrCOLPM1, acrCOLPM2}, test::AddGradientOnLine50, "DeadLine", 5, 3, 42, 88,
+         QColor(212, 72, 68)},
     };
     TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
     Key(Qt::Key_D, Qt::AltModifier);
@@ -563,15 +643,17 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
 
         // The window, its verdict and cycles first.
         const std::string window = In<TStatusLine>(Registers(), "DliStatusBar")->Line().toStdString();
-        EXPECT_EQ(window, Format("%s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG 0, +0 | Wpisy: 1",
-                                 {c.Verdict, c.Cycles, c.Total, c.Registers}));
+        EXPECT_EQ(window, Format("Status: %s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG %d, +0 | Wpisy: 1",
+                                 {c.Verdict, c.Cycles, c.Total, c.Playfield, c.Players}));
 
         // The question, asked of the program the views draw on the screen the export builds.
         const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
-        EXPECT_NE(question.find(Format("Linia %d: %s: PF %d, PMG 0, +0, HBlank ~%d cykli, calosc ~%d cykli\r\n",
-                                       {c.Line, c.Verdict, c.Registers, c.Cycles, c.Total})),
-                  std::string::npos)
-            << question;
+        const std::string asked = Format("Linia %d: %s: PF %d, PMG %d, +0, HBlank ~%d cykli, calosc ~%d cykli\r\n",
+                                         {c.Line, c.Verdict, c.Playfield, c.Players, c.Cycles, c.Total});
+        if (std::string(c.Verdict) == "OK")
+            EXPECT_EQ(question.find("Linia " + std::to_string(c.Line) + ": "), std::string::npos) << question;
+        else
+            EXPECT_NE(question.find(asked), std::string::npos) << question;
 
         // The bar: the verdict's colour, as long as the line's cycles make it (24 fill the bar).
         QWidget* bar = Form->UiControls().DliTimingPaintBox;
@@ -586,7 +668,7 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         int length = 0;
         while (8 + length < strip.width() && strip.pixelColor(8 + length, y) == c.Bar) ++length;
         const int full = bar->width() - 16;
-        EXPECT_EQ(length, (full * c.Cycles + 23) / 24) << "of " << full;
+        EXPECT_EQ(length, std::min(full, (full * c.Cycles + 23) / 24)) << "of " << full;
     }
 }
 
@@ -940,7 +1022,7 @@ TEST_F(MainFormDliTest, AnImportedTableIsHeldToTheScreensRoomInTheProjectFile)
         bool ImportOn;
     };
     const Case cases[] = {
-        {room + 1, "Limit pliku: 65535 punktow DLI na ekran; zostalo 100, a tabela ma 101 bajtow.",
+        {room + 1, "Limit pliku: 65535 punktow DLI na ekran; miejsce na 100 punktow, tabela ma 101 bajtow.",
          false},
         {room, "Gotowe: 100 bajtow, linie 0-99.", true},
     };

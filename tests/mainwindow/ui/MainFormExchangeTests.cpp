@@ -3,6 +3,7 @@
 // the real canvas mouse while the export dialog runs its own loop.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "ShownXexInputs.h"
 
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "exchange/PcImageImportOptions.h"
@@ -249,19 +250,15 @@ TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
     }
 }
 
-// An entry past the timing limit is told before the XEX is written, the question right after the
-// report; Yes writes the file.
+// An entry the exported handler cannot have in place in time (all nine colour registers on one
+// line) is told before the XEX is written, the question right after the report; Yes writes the file.
 TEST_F(MainFormExchangeTest, ARiskyDliEntryIsToldBeforeTheXexIsWritten)
 {
     TDliColorEntry& entry = Form->Session().DliProgram().Add();
     entry.Line = 40;
-    for (TAtariColorRegister r : {TAtariColorRegister::acrCOLPF0, TAtariColorRegister::acrCOLPF1,
-                                  TAtariColorRegister::acrCOLPF2, TAtariColorRegister::acrCOLPF3,
-                                  TAtariColorRegister::acrCOLBK})
-        entry.RegisterMask.Include(r);
-    TDliColorProgram program;
-    program.Assign(&Form->Session().DliProgram());
-    const std::string report = XexDliRiskReport(&program, Image().Height());
+    entry.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
+    const std::string report = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
+    ASSERT_NE(report.find("Linia 40: DeadLine: PF 5, PMG 4"), std::string::npos) << report;
     ASSERT_TRUE(report.ends_with("\r\n\r\n")) << report;
     Press = "XexExportButton";
     Files = {Folder / "out.xex"};

@@ -88,6 +88,32 @@ TEST_F(MainFormUndoNetTest, AGradientPastTheScreensAutomationsIsTakenBack)
     EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
 }
 
+// A duplicate of the gradient chosen in the list, taken back by the net, leaves that gradient chosen.
+TEST_F(MainFormUndoNetTest, ADuplicateTakenBackLeavesTheSelectionWhereItWas)
+{
+    TModalAnswer popup([](QWidget& APopup) {
+        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    QWidget* window = Form->findChild<QWidget*>("DliGradientsWindow");
+    ASSERT_NE(window, nullptr);
+    auto* list = window->findChild<QListWidget*>("DliGradientList");
+    ASSERT_NE(list, nullptr);
+    list->scrollToItem(list->item(10));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(10)).center());
+    ASSERT_EQ(list->currentRow(), 10);
+
+    QTest::mouseClick(window->findChild<QAbstractButton*>("DliGradientDuplicateButton"), Qt::LeftButton);
+    ASSERT_EQ(list->currentRow(), ProjectMaxDliAutomations) << "the copy is chosen";
+    QApplication::processEvents();
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Automations().Count(), ProjectMaxDliAutomations);
+    EXPECT_EQ(list->currentRow(), 10);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    EXPECT_TRUE(list->currentItem()->text().startsWith("g10 ")) << list->currentItem()->text().toStdString();
+}
+
 // A step that runs a modal window after its push (a question, a progress window) is not over until
 // that window closes: the check posted at the push does not run in the window's loop.
 TEST_F(MainFormUndoNetTest, AModalRunInsideAStepHoldsTheCheck)
