@@ -211,7 +211,8 @@ std::shared_ptr<T> ShareById(std::vector<std::weak_ptr<T>>& ACopies, const T& AL
     return copy;
 }
 
-// The newest copy still held by a state, if any.
+// The newest copy still held by a state, if any; ANewestFirst for a list of recent copies, else a
+// list kept in the order the copies were made.
 template <typename T>
 std::shared_ptr<T> Newest(const std::vector<std::weak_ptr<T>>& ACopies, bool ANewestFirst)
 {

@@ -59,8 +59,8 @@ class TBinaryReader {
 public:
     // The data must outlive the reader. Without a raiser, EReadError with DefaultShortReadMessage.
     explicit TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErrorRaiser raiser = {});
-    // The file's bytes as it was when opened, read a piece at a time as the reads go on. A file
-    // that ends early meanwhile reads as short data; one that fails to read raises EReadError.
+    // The file's bytes, read a piece at a time as the reads go on; its size is the one it had when
+    // opened. A file that ends early meanwhile reads as short data; a failed read raises EReadError.
     explicit TBinaryReader(std::shared_ptr<TBinaryFile> file, TBinaryReadErrorRaiser raiser = {});
 
     std::size_t Position() const { return FPosition; }
