@@ -210,7 +210,7 @@ public:
     std::span<const std::uint8_t> From(std::size_t position, std::size_t count)
     {
         const std::size_t end = FStart + FLength;
-        if (position < FStart || position > end) {
+        if (position < FStart || position >= end) {
             FStart = position;
             FLength = 0;
         } else if (position + count > end) {
