@@ -1,51 +1,15 @@
 // Time and memory of a full undo history (64 steps) of a project of 20 screens, every step
 // pushing the whole project as the world-map workspace does. "bytes_held" is what the 64 states
-// keep allocated; "full_copy_bytes" is what 64 independent copies of the project would take.
+// keep allocated; "full_copy_bytes" is what 64 independent copies of the project would take. The
+// same for a picture of 65,535 character sets.
+#include "HeapCounter.h"
 #include "model/EditorSession.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
-
-// The replaced global operators below pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::int64_t> GLiveBytes{0};
-
-} // namespace
-
-// Counts live heap bytes of the whole benchmark program.
-void* operator new(std::size_t ASize)
-{
-    void* p = std::malloc(ASize == 0 ? 1 : ASize);
-    if (p == nullptr) throw std::bad_alloc();
-    GLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-
-void operator delete(void* APointer) noexcept
-{
-    if (APointer == nullptr) return;
-    GLiveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(APointer)), std::memory_order_relaxed);
-    std::free(APointer);
-}
-
-void operator delete(void* APointer, std::size_t) noexcept { operator delete(APointer); }
-
-// The library's temporary buffers ask the nothrow forms: they must pair with the ones above.
-void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
-{
-    void* p = std::malloc(ASize == 0 ? 1 : ASize);
-    if (p != nullptr) GLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-
-void operator delete(void* APointer, const std::nothrow_t&) noexcept { operator delete(APointer); }
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,19 +49,19 @@ void BM_UndoHistoryOfTwentyScreens(benchmark::State& state)
         state.PauseTiming();
         auto session = MakeSession();
         {
-            const std::int64_t before = GLiveBytes.load();
+            const std::int64_t before = bench::LiveHeapBytes();
             TScreenWorldProject copy;
             copy.Assign(&session->ActiveScreenContext().Project());
-            fullCopy = GLiveBytes.load() - before;
+            fullCopy = bench::LiveHeapBytes() - before;
         }
-        const std::int64_t before = GLiveBytes.load();
+        const std::int64_t before = bench::LiveHeapBytes();
         state.ResumeTiming();
         for (int step = 0; step < Steps; ++step) {
             session->Image().SetPixel(step, step, 3); // one stroke on the active screen
             PushProjectState(*session);
         }
         state.PauseTiming();
-        held = GLiveBytes.load() - before;
+        held = bench::LiveHeapBytes() - before;
         session.reset();
         state.ResumeTiming();
     }
@@ -106,5 +70,44 @@ void BM_UndoHistoryOfTwentyScreens(benchmark::State& state)
     state.counters["held_per_step"] = static_cast<double>(held) / Steps;
 }
 BENCHMARK(BM_UndoHistoryOfTwentyScreens)->Unit(benchmark::kMillisecond);
+
+// A picture of 65,535 sets edited a character at a time, each step pushed as the preview pushes
+// it, with the project in every fourth as the layout view does. "bytes_held" is what the 64
+// states keep beside the picture, "set_bytes" the sets' own bytes.
+void BM_UndoHistoryOf65535Sets(benchmark::State& state)
+{
+    std::int64_t held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<TEditorSession>(160, 192);
+        session->BindLiveDocument();
+        TCharacterDocument& characters = session->CharacterDocument();
+        std::vector<std::uint8_t> bytes(CharacterSetDataSize);
+        for (int i = 0; i < MaxDocumentCharacterSets; ++i) {
+            bytes[0] = static_cast<std::uint8_t>(i);
+            bytes[1] = static_cast<std::uint8_t>(i >> 8);
+            characters.AddCharacterSet().LoadBytes(bytes);
+        }
+        session->ActiveScreenContext().ResetDefaultBoundScreen("ekran 1");
+        const std::int64_t before = bench::LiveHeapBytes();
+        state.ResumeTiming();
+        for (int step = 0; step < Steps; ++step) {
+            characters.GetCharacterSet(step * 1000).SetByte(8, static_cast<std::uint8_t>(step + 1));
+            if (step % 4 == 0) {
+                PushProjectState(*session);
+            } else {
+                session->UndoManager().PushWithRegion(session->LiveDocument(), UndoPictureDocuments);
+            }
+        }
+        state.PauseTiming();
+        held = bench::LiveHeapBytes() - before;
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_held"] = static_cast<double>(held);
+    state.counters["set_bytes"] = static_cast<double>(MaxDocumentCharacterSets) * CharacterSetDataSize;
+    state.counters["held_per_step"] = static_cast<double>(held) / Steps;
+}
+BENCHMARK(BM_UndoHistoryOf65535Sets)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -49,14 +49,60 @@ void CheckCharacterIndex(int AIndex)
 
 } // namespace
 
-TCharacterSet::TCharacterSet() { Clear(); }
+// Index 0 for the 4-pixel-wide modes, 1 for agmHiresChar; rebuilt when the revision moved.
+struct TCharacterSet::TGlyphMetricsCache {
+    std::array<std::uint32_t, 2> Revisions{0xFFFFFFFFu, 0xFFFFFFFFu};
+    std::array<std::array<TCharacterGlyphMetrics, CharacterSetCapacity>, 2> Entries{};
+};
+
+namespace {
+
+// The block every empty set starts with; nobody writes it, a writer takes a copy.
+const std::shared_ptr<const std::array<std::uint8_t, CharacterSetDataSize>>& ZeroData()
+{
+    static const auto zeros = std::make_shared<const std::array<std::uint8_t, CharacterSetDataSize>>();
+    return zeros;
+}
+
+} // namespace
+
+TCharacterSet::TCharacterSet() : FData(ZeroData()) { Changed(); }
+
+TCharacterSet::TCharacterSet(const TCharacterSet& ASource)
+    : FData(ASource.FData), FSourceFileName(ASource.FSourceFileName), FCount(ASource.FCount),
+      FSharedGroupId(ASource.FSharedGroupId), FRevision(ASource.FRevision),
+      FPreserveOnOptimization(ASource.FPreserveOnOptimization)
+{
+}
+
+TCharacterSet& TCharacterSet::operator=(const TCharacterSet& ASource)
+{
+    if (this == &ASource) return *this;
+    FSourceFileName = ASource.FSourceFileName;
+    FData = ASource.FData;
+    FGlyphMetrics.reset();
+    FCount = ASource.FCount;
+    FSharedGroupId = ASource.FSharedGroupId;
+    FRevision = ASource.FRevision;
+    FPreserveOnOptimization = ASource.FPreserveOnOptimization;
+    return *this;
+}
+
+TCharacterSet::~TCharacterSet() = default;
 
 void TCharacterSet::Changed() { IncrementRevision(FRevision); }
+
+TCharacterSet::TData& TCharacterSet::WritableData()
+{
+    // A block held by this set alone is written in place; the zeros block is always shared.
+    if (FData.use_count() != 1) FData = std::make_shared<TData>(*FData);
+    return const_cast<TData&>(*FData);
+}
 
 void TCharacterSet::Clear()
 {
     FCount = 0;
-    FData.fill(0);
+    FData = ZeroData();
     Changed();
 }
 
@@ -64,9 +110,10 @@ void TCharacterSet::Assign(const TCharacterSet* ASource)
 {
     if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego zestawu znakow."));
     if (ASource != this) {
+        // The name is copied first: it alone can fail, and then nothing has changed.
+        FSourceFileName = ASource->FSourceFileName;
         FCount = ASource->FCount;
         FPreserveOnOptimization = ASource->FPreserveOnOptimization;
-        FSourceFileName = ASource->FSourceFileName;
         FSharedGroupId = ASource->FSharedGroupId;
         FData = ASource->FData;
     }
@@ -77,23 +124,22 @@ bool TCharacterSet::SameContent(const TCharacterSet* ASource) const
 {
     return ASource != nullptr && FCount == ASource->FCount &&
            FPreserveOnOptimization == ASource->FPreserveOnOptimization &&
-           FSourceFileName == ASource->FSourceFileName && FData == ASource->FData;
+           FSourceFileName == ASource->FSourceFileName && (FData == ASource->FData || *FData == *ASource->FData);
 }
 
 std::uint8_t TCharacterSet::GetByte(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= CharacterSetDataSize)
         throw Exception(AppMessageTextFmt("Bajt zestawu znakow poza zakresem: %d.", {AIndex}));
-    return FData[static_cast<std::size_t>(AIndex)];
+    return (*FData)[static_cast<std::size_t>(AIndex)];
 }
 
 void TCharacterSet::SetByte(int AIndex, std::uint8_t AValue)
 {
     if (AIndex < 0 || AIndex >= CharacterSetDataSize)
         throw Exception(AppMessageTextFmt("Bajt zestawu znakow poza zakresem: %d.", {AIndex}));
-    auto& slot = FData[static_cast<std::size_t>(AIndex)];
-    if (slot == AValue) return;
-    slot = AValue;
+    if ((*FData)[static_cast<std::size_t>(AIndex)] == AValue) return;
+    WritableData()[static_cast<std::size_t>(AIndex)] = AValue;
     Changed();
 }
 
@@ -101,16 +147,15 @@ TCharacterTile TCharacterSet::TileAt(int AIndex) const
 {
     CheckCharacterIndex(AIndex);
     TCharacterTile tile;
-    std::memcpy(tile.Data.data(), FData.data() + AIndex * 8, 8);
+    std::memcpy(tile.Data.data(), FData->data() + AIndex * 8, 8);
     return tile;
 }
 
 void TCharacterSet::SetTile(int AIndex, const TCharacterTile& ATile)
 {
     CheckCharacterIndex(AIndex);
-    std::uint8_t* slot = FData.data() + AIndex * 8;
-    bool changed = std::memcmp(slot, ATile.Data.data(), 8) != 0;
-    std::memcpy(slot, ATile.Data.data(), 8);
+    bool changed = std::memcmp(FData->data() + AIndex * 8, ATile.Data.data(), 8) != 0;
+    if (changed) std::memcpy(WritableData().data() + AIndex * 8, ATile.Data.data(), 8);
     if (AIndex >= FCount) {
         FCount = AIndex + 1;
         changed = true;
@@ -121,7 +166,7 @@ void TCharacterSet::SetTile(int AIndex, const TCharacterTile& ATile)
 bool TCharacterSet::FindTile(const TCharacterTile& ATile, int& AIndex) const
 {
     for (int i = 0; i < FCount; ++i) {
-        if (std::memcmp(FData.data() + i * 8, ATile.Data.data(), 8) == 0) {
+        if (std::memcmp(FData->data() + i * 8, ATile.Data.data(), 8) == 0) {
             AIndex = i;
             return true;
         }
@@ -155,13 +200,15 @@ void TCharacterSet::SetUsedCount(int ACount)
     Changed();
 }
 
-std::vector<std::uint8_t> TCharacterSet::ToBytes() const { return {FData.begin(), FData.end()}; }
+std::vector<std::uint8_t> TCharacterSet::ToBytes() const { return {FData->begin(), FData->end()}; }
 
 void TCharacterSet::LoadBytes(std::span<const std::uint8_t> AData)
 {
     if (AData.size() != static_cast<std::size_t>(CharacterSetDataSize))
         throw Exception(AppMessageTextFmt("Zestaw znakow musi miec %d bajty.", {CharacterSetDataSize}));
-    std::copy(AData.begin(), AData.end(), FData.begin());
+    auto data = std::make_shared<TData>();
+    std::copy(AData.begin(), AData.end(), data->begin());
+    FData = std::move(data);
     FCount = CharacterSetCapacity;
     Changed();
 }
@@ -170,14 +217,15 @@ TCharacterGlyphMetrics TCharacterSet::GlyphMetrics(TAtariGraphicsMode AGraphicsM
 {
     CheckCharacterIndex(AIndex);
     const std::size_t kind = AGraphicsMode == agmHiresChar ? 1 : 0;
-    auto& cache = FGlyphMetrics[kind];
-    if (FMetricRevisions[kind] != FRevision) {
+    if (!FGlyphMetrics) FGlyphMetrics = std::make_unique<TGlyphMetricsCache>();
+    auto& cache = FGlyphMetrics->Entries[kind];
+    if (FGlyphMetrics->Revisions[kind] != FRevision) {
         const int w = CharacterCellWidth(AGraphicsMode);
         for (int c = 0; c < CharacterSetCapacity; ++c) {
             int left = w;
             int right = -1;
             for (int row = 0; row < 8; ++row) {
-                const std::uint8_t rowByte = FData[static_cast<std::size_t>(c * 8 + row)];
+                const std::uint8_t rowByte = (*FData)[static_cast<std::size_t>(c * 8 + row)];
                 for (int x = 0; x < w; ++x) {
                     if (CharacterPixelFromByte(AGraphicsMode, rowByte, x) != 0) {
                         left = std::min(left, x);
@@ -191,7 +239,7 @@ TCharacterGlyphMetrics TCharacterSet::GlyphMetrics(TAtariGraphicsMode AGraphicsM
             else
                 m = TCharacterGlyphMetrics{left, right - left + 1, false};
         }
-        FMetricRevisions[kind] = FRevision;
+        FGlyphMetrics->Revisions[kind] = FRevision;
     }
     return cache[static_cast<std::size_t>(AIndex)];
 }
@@ -294,11 +342,22 @@ TCharacterDocument::TSetList TCharacterDocument::CopySets(const TCharacterDocume
     TSetList copies;
     copies.reserve(ASource.FCharacterSets.size());
     for (const auto& set : ASource.FCharacterSets) {
-        auto copy = std::make_unique<TCharacterSet>();
+        auto copy = std::make_shared<TCharacterSet>();
         copy->Assign(set.get());
         copies.push_back(std::move(copy));
     }
     return copies;
+}
+
+void TCharacterDocument::ShareUnchangedSets(const TCharacterDocument& AOther)
+{
+    const std::size_t count = std::min(FCharacterSets.size(), AOther.FCharacterSets.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<TCharacterSet>& other = AOther.FCharacterSets[i];
+        TCharacterSet& own = *FCharacterSets[i];
+        if (&own != other.get() && own.SharedGroupId() == other->SharedGroupId() && own.SameContent(other.get()))
+            FCharacterSets[i] = other;
+    }
 }
 
 void TCharacterDocument::Assign(const TCharacterDocument* ASource)
@@ -358,7 +417,7 @@ void TCharacterDocument::DeleteCharacterSet(int AIndex)
 TCharacterSet& TCharacterDocument::AddCharacterSet()
 {
     CheckCharacterSetRoom(CharacterSetCount(), 1);
-    FCharacterSets.push_back(std::make_unique<TCharacterSet>());
+    FCharacterSets.push_back(std::make_shared<TCharacterSet>());
     return *FCharacterSets.back();
 }
 

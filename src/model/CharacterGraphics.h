@@ -44,9 +44,17 @@ struct TCharacterGlyphMetrics {
     bool Empty = true;
 };
 
+// A set's 1,024 bytes are held in a block that copies of the set share until one of them
+// writes (the block is then copied for the writer alone), and every empty set shares one block
+// of zeros; the glyph metrics take memory only once they are asked for. A set beside its bytes
+// costs little more than sizeof(TCharacterSet).
 class TCharacterSet {
 public:
     TCharacterSet();
+    // A copy shares the bytes; its glyph metrics are measured again when asked for.
+    TCharacterSet(const TCharacterSet& ASource);
+    TCharacterSet& operator=(const TCharacterSet& ASource);
+    ~TCharacterSet();
 
     void Clear();
     void Assign(const TCharacterSet* ASource);
@@ -76,17 +84,21 @@ public:
     std::uint32_t Revision() const { return FRevision; }
 
 private:
-    void Changed();
+    using TData = std::array<std::uint8_t, CharacterSetDataSize>;
+    struct TGlyphMetricsCache;
 
-    std::array<std::uint8_t, CharacterSetDataSize> FData{};
-    std::int32_t FCount = 0;
-    bool FPreserveOnOptimization = false;
+    void Changed();
+    // The bytes for writing: the block is copied first while another set shares it.
+    TData& WritableData();
+
+    std::shared_ptr<const TData> FData;
     std::string FSourceFileName;
+    // Null until the metrics are first asked for.
+    mutable std::unique_ptr<TGlyphMetricsCache> FGlyphMetrics;
+    std::int32_t FCount = 0;
     std::uint32_t FSharedGroupId = 0;
     std::uint32_t FRevision = 0;
-    // Index 0 for the 4-pixel-wide modes, 1 for agmHiresChar; rebuilt when the revision moved.
-    mutable std::array<std::uint32_t, 2> FMetricRevisions{0xFFFFFFFFu, 0xFFFFFFFFu};
-    mutable std::array<std::array<TCharacterGlyphMetrics, CharacterSetCapacity>, 2> FGlyphMetrics{};
+    bool FPreserveOnOptimization = false;
 };
 
 class TCharacterScreen {
@@ -125,8 +137,8 @@ public:
     TCharacterDocument();
     TCharacterDocument(const TCharacterDocument&) = delete;
     TCharacterDocument& operator=(const TCharacterDocument&) = delete;
-    TCharacterDocument(TCharacterDocument&&) = default;
-    TCharacterDocument& operator=(TCharacterDocument&&) = default;
+    TCharacterDocument(TCharacterDocument&&) noexcept = default;
+    TCharacterDocument& operator=(TCharacterDocument&&) noexcept = default;
 
     void Clear();
     void Assign(const TCharacterDocument* ASource);
@@ -154,8 +166,15 @@ public:
     void KeepSetNumbering(const TCharacterDocument& AOther) { FSetNumbering = AOther.FSetNumbering; }
 
 private:
-    using TSetList = std::vector<std::unique_ptr<TCharacterSet>>;
+    // Copies kept for undo are only ever read; they share the set objects that did not change.
+    friend class TUndoSnapshotCache;
+
+    using TSetList = std::vector<std::shared_ptr<TCharacterSet>>;
     static TSetList CopySets(const TCharacterDocument& ASource);
+    // For a copy kept for undo, never written afterwards: each set equal to AOther's set at the
+    // same index (content and group) becomes that very object. A document that is edited never
+    // shares a set: Assign and the other copies make sets of its own.
+    void ShareUnchangedSets(const TCharacterDocument& AOther);
     void CheckSetIndex(int AIndex) const;
 
     TCharacterScreen FScreen;

@@ -211,6 +211,21 @@ std::shared_ptr<T> ShareById(std::vector<std::weak_ptr<T>>& ACopies, const T& AL
     return copy;
 }
 
+// The newest copy still held by a state, if any; ANewestFirst for a list of recent copies, else a
+// list kept in the order the copies were made.
+template <typename T>
+std::shared_ptr<T> Newest(const std::vector<std::weak_ptr<T>>& ACopies, bool ANewestFirst)
+{
+    if (ANewestFirst) {
+        for (const auto& weak : ACopies)
+            if (auto copy = weak.lock()) return copy;
+    } else {
+        for (auto it = ACopies.rbegin(); it != ACopies.rend(); ++it)
+            if (auto copy = it->lock()) return copy;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TUndoBytes TUndoSnapshotCache::ShareImageData(const TPixelImage& AImage)
@@ -229,9 +244,11 @@ TUndoBytes TUndoSnapshotCache::ShareMaskData(const TMaskLayer& AMask)
 
 std::shared_ptr<const TCharacterDocument> TUndoSnapshotCache::ShareCharacterDocument(const TCharacterDocument& ADocument)
 {
-    return ShareRecent(FCharacterDocuments, ADocument, SameCharacterDocument, [](const TCharacterDocument& l) {
+    return ShareRecent(FCharacterDocuments, ADocument, SameCharacterDocument, [this](const TCharacterDocument& l) {
         auto copy = std::make_shared<TCharacterDocument>();
         copy->Assign(&l);
+        // A step changes a few sets of many: the others are the previous copy's.
+        if (const auto previous = Newest(FCharacterDocuments, true)) copy->ShareUnchangedSets(*previous);
         return std::shared_ptr<const TCharacterDocument>(std::move(copy));
     });
 }
@@ -263,9 +280,15 @@ std::shared_ptr<const TTileProject> TUndoSnapshotCache::ShareTileProject(const T
 
 std::shared_ptr<TScreenDocument> TUndoSnapshotCache::ShareScreen(const TScreenDocument& AScreen)
 {
-    return ShareById(FScreens[AScreen.Id()], AScreen, SameScreen, [](const TScreenDocument& l) {
+    std::vector<std::weak_ptr<TScreenDocument>>& copies = FScreens[AScreen.Id()];
+    return ShareById(copies, AScreen, SameScreen, [this, &copies](const TScreenDocument& l) {
         auto copy = std::make_shared<TScreenDocument>(l.Id(), l.Name(), l.Image().Width(), l.Image().Height());
         copy->Assign(&l);
+        // The sets that did not change are the screen's previous copy's, or those of the copy of
+        // the live document when it is the active screen's.
+        TCharacterDocument& characters = copy->CharacterDocument();
+        if (const auto previous = Newest(copies, false)) characters.ShareUnchangedSets(previous->CharacterDocument());
+        if (const auto live = Newest(FCharacterDocuments, true)) characters.ShareUnchangedSets(*live);
         return copy;
     });
 }

@@ -4,11 +4,13 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace orvik {
@@ -28,17 +30,21 @@ std::string DefaultShortReadMessage(const TBinaryShortRead& s)
 }
 
 TBinaryReader::TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErrorRaiser raiser)
-    : FData(data), FRaiser(std::move(raiser))
+    : FData(data), FSize(data.size()), FRaiser(std::move(raiser))
 {
+}
+
+void TBinaryReader::RaiseShort(std::size_t count, std::size_t available, std::string_view what)
+{
+    const std::string shown = ShownWhat(what);
+    TBinaryShortRead s{shown, FPosition, count, available};
+    if (FRaiser) FRaiser(s);
+    throw EReadError(DefaultShortReadMessage(s));
 }
 
 void TBinaryReader::Require(std::size_t count, std::string_view what)
 {
-    if (count <= Remaining()) return;
-    const std::string shown = ShownWhat(what);
-    TBinaryShortRead s{shown, FPosition, count, Remaining()};
-    if (FRaiser) FRaiser(s);
-    throw EReadError(DefaultShortReadMessage(s));
+    if (count > Remaining()) RaiseShort(count, Remaining(), what);
 }
 
 void TBinaryReader::Skip(std::size_t count, std::string_view what)
@@ -47,26 +53,19 @@ void TBinaryReader::Skip(std::size_t count, std::string_view what)
     FPosition += count;
 }
 
-std::uint8_t TBinaryReader::ReadU8(std::string_view what)
-{
-    Require(1, what);
-    return FData[FPosition++];
-}
+std::uint8_t TBinaryReader::ReadU8(std::string_view what) { return *Take(1, what); }
 
 std::uint16_t TBinaryReader::ReadU16(std::string_view what)
 {
-    Require(2, what);
-    auto v = static_cast<std::uint16_t>(FData[FPosition] | (FData[FPosition + 1] << 8));
-    FPosition += 2;
-    return v;
+    const std::uint8_t* b = Take(2, what);
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
 
 std::uint32_t TBinaryReader::ReadU32(std::string_view what)
 {
-    Require(4, what);
+    const std::uint8_t* b = Take(4, what);
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | FData[FPosition + i];
-    FPosition += 4;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | b[i];
     return v;
 }
 
@@ -74,10 +73,7 @@ std::int32_t TBinaryReader::ReadI32(std::string_view what) { return static_cast<
 
 std::span<const std::uint8_t> TBinaryReader::ReadSpan(std::size_t count, std::string_view what)
 {
-    Require(count, what);
-    auto s = FData.subspan(FPosition, count);
-    FPosition += count;
-    return s;
+    return {Take(count, what), count};
 }
 
 std::vector<std::uint8_t> TBinaryReader::ReadBytes(std::size_t count, std::string_view what)
@@ -158,12 +154,13 @@ void TBinaryWriter::WriteName(std::string_view name, std::string_view tooLongMes
     WriteString(name);
 }
 
-namespace {
-
+// Named, not anonymous: TBinaryFile, declared in the header, holds a handle.
+namespace binary_io_cpp {
 
 class TFileHandle {
 public:
     explicit TFileHandle(int fd) : FFd(fd) {}
+    TFileHandle(TFileHandle&& other) noexcept : FFd(std::exchange(other.FFd, -1)) {}
     ~TFileHandle()
     {
         if (FFd >= 0) ::close(FFd);
@@ -176,9 +173,8 @@ private:
     int FFd;
 };
 
-} // namespace
-
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes)
+// Opens a regular file no larger than maxBytes; its size goes to size.
+TFileHandle OpenRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::uint64_t& size)
 {
     const std::string name = path.string();
     // Without O_NONBLOCK the open of a pipe waits for a writer, before the check below could refuse it.
@@ -189,13 +185,104 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
     if (::fstat(file.Get(), &info) != 0)
         throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
     if (!S_ISREG(info.st_mode)) throw EFOpenError(AppMessageTextFmt("\"%s\" nie jest plikiem.", {name}));
-    auto size = static_cast<std::uint64_t>(info.st_size);
+    size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes)
         throw EReadError(
             AppMessageTextFmt("Plik \"%s\" jest za duzy (%u bajtow, najwyzej %u).", {name, size, maxBytes}));
+    return file;
+}
 
-    // The file may grow while we read: one byte more than the limit shows it.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+} // namespace binary_io_cpp
+
+using namespace binary_io_cpp;
+
+class TBinaryFile {
+public:
+    TBinaryFile(TFileHandle AFile, std::string AName, std::size_t ASize)
+        : FFile(std::move(AFile)), FName(std::move(AName)), FSize(ASize)
+    {
+    }
+
+    std::size_t Size() const { return FSize; }
+
+    // At least count bytes from position on (fewer only where the file ended early), the bytes
+    // before position let go. The bytes stay in place until the next call.
+    std::span<const std::uint8_t> From(std::size_t position, std::size_t count)
+    {
+        const std::size_t end = FStart + FLength;
+        if (position < FStart || position >= end) {
+            FStart = position;
+            FLength = 0;
+        } else if (position + count > end) {
+            // What is left of the window moves to its front and the file fills in behind.
+            std::memmove(FWindow.data(), FWindow.data() + (position - FStart), end - position);
+            FLength = end - position;
+            FStart = position;
+        }
+        const std::size_t wanted = std::min(std::max(count, Piece), FSize - FStart);
+        if (FLength < count && FWindow.size() < wanted) FWindow.resize(wanted);
+        while (FLength < count) {
+            const ssize_t n = ::pread(FFile.Get(), FWindow.data() + FLength, FWindow.size() - FLength,
+                                      static_cast<off_t>(FStart + FLength));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\": %s", {FName, SystemErrorText(errno)}));
+            }
+            if (n == 0) break;
+            FLength += static_cast<std::size_t>(n);
+        }
+        return {FWindow.data() + (position - FStart), std::min(count, FStart + FLength - position)};
+    }
+
+private:
+    // Read at a time: large enough for few calls, small beside a project of a gigabyte.
+    static constexpr std::size_t Piece = std::size_t{1} << 20;
+
+    TFileHandle FFile;
+    std::string FName;
+    std::size_t FSize;
+    std::vector<std::uint8_t> FWindow;
+    // The file offset of the window's first byte, and how many of its bytes were read.
+    std::size_t FStart = 0;
+    std::size_t FLength = 0;
+};
+
+std::shared_ptr<TBinaryFile> OpenBinaryFile(const std::filesystem::path& path, std::size_t maxBytes)
+{
+    std::uint64_t size = 0;
+    TFileHandle file = OpenRegularFile(path, maxBytes, size);
+    return std::make_shared<TBinaryFile>(std::move(file), path.string(), static_cast<std::size_t>(size));
+}
+
+TBinaryReader::TBinaryReader(std::shared_ptr<TBinaryFile> file, TBinaryReadErrorRaiser raiser)
+    : FFile(std::move(file)), FSize(FFile ? FFile->Size() : 0), FRaiser(std::move(raiser))
+{
+}
+
+const std::uint8_t* TBinaryReader::Take(std::size_t count, std::string_view what)
+{
+    Require(count, what);
+    const std::uint8_t* bytes = nullptr;
+    if (FFile) {
+        const std::span<const std::uint8_t> window = FFile->From(FPosition, count);
+        if (window.size() < count) RaiseShort(count, window.size(), what);
+        bytes = window.data();
+    } else {
+        bytes = FData.data() + FPosition;
+    }
+    FPosition += count;
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes)
+{
+    const std::string name = path.string();
+    std::uint64_t size = 0;
+    TFileHandle file = OpenRegularFile(path, maxBytes, size);
+
+    // The file may grow while we read: room for one byte more than its size shows that without
+    // moving what was read into a larger buffer, which would hold the file twice for a while.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {

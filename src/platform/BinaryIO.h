@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,22 +48,32 @@ TBinaryReadErrorRaiser RaiseShortReadAs(std::function<std::string(const TBinaryS
     return [makeMessage = std::move(makeMessage)](const TBinaryShortRead& s) { throw E(makeMessage(s)); };
 }
 
+// A regular file opened to be read a piece at a time, by a reader that must not hold a large file
+// whole beside what it builds of it.
+class TBinaryFile;
+
+// Opens a regular file after checking its size against maxBytes, with ReadFileBytes's errors.
+std::shared_ptr<TBinaryFile> OpenBinaryFile(const std::filesystem::path& path, std::size_t maxBytes);
+
 class TBinaryReader {
 public:
     // The data must outlive the reader. Without a raiser, EReadError with DefaultShortReadMessage.
     explicit TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErrorRaiser raiser = {});
+    // The file's bytes, read a piece at a time as the reads go on; its size is the one it had when
+    // opened. A file that ends early meanwhile reads as short data; a failed read raises EReadError.
+    explicit TBinaryReader(std::shared_ptr<TBinaryFile> file, TBinaryReadErrorRaiser raiser = {});
 
     std::size_t Position() const { return FPosition; }
-    std::size_t Size() const { return FData.size(); }
-    std::size_t Remaining() const { return FData.size() - FPosition; }
-    bool AtEnd() const { return FPosition == FData.size(); }
+    std::size_t Size() const { return FSize; }
+    std::size_t Remaining() const { return FSize - FPosition; }
+    bool AtEnd() const { return FPosition == FSize; }
     void Skip(std::size_t count, std::string_view what = {});
 
     std::uint8_t ReadU8(std::string_view what = {});
     std::uint16_t ReadU16(std::string_view what = {});
     std::uint32_t ReadU32(std::string_view what = {});
     std::int32_t ReadI32(std::string_view what = {});
-    // A view into the data, valid while the data lives.
+    // A view into the data, valid while the data lives; over a file, until the next read.
     std::span<const std::uint8_t> ReadSpan(std::size_t count, std::string_view what = {});
     std::vector<std::uint8_t> ReadBytes(std::size_t count, std::string_view what = {});
     // Exactly count bytes as a string (tags, magics).
@@ -72,8 +83,13 @@ public:
 
 private:
     void Require(std::size_t count, std::string_view what);
+    [[noreturn]] void RaiseShort(std::size_t count, std::size_t available, std::string_view what);
+    // The next count bytes, the position moved past them.
+    const std::uint8_t* Take(std::size_t count, std::string_view what);
 
     std::span<const std::uint8_t> FData;
+    std::shared_ptr<TBinaryFile> FFile;
+    std::size_t FSize = 0;
     std::size_t FPosition = 0;
     TBinaryReadErrorRaiser FRaiser;
 };

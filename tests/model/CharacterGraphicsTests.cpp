@@ -1,9 +1,13 @@
 #include "model/CharacterGraphics.h"
+#include "model/HeapCount.h"
 #include "model/Revision.h"
 #include "model/ThrowsMessage.h"
 #include "support/CharacterCells.h"
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orvik {
 namespace {
@@ -178,6 +182,89 @@ TEST(CharacterSet, GlyphMetricsPerModeKindFollowTheContent)
     EXPECT_EQ(hires.Width, 6);
     set.Clear();
     EXPECT_TRUE(set.GlyphMetrics(agmFiveColorChar, 0).Empty);
+}
+
+// 1,024 bytes that differ from set to set.
+std::vector<std::uint8_t> SetBytes(int ASeed)
+{
+    std::vector<std::uint8_t> bytes(CharacterSetDataSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + ASeed * 7 + 1);
+    return bytes;
+}
+
+// A document of 65,535 sets must fit a machine beside its 64 MiB of bytes: a set costs little
+// more than its 1,024 bytes, its copies share them, and the glyph metrics cost nothing until read.
+TEST(CharacterSet, CostsLittleBesideItsBytes)
+{
+    // What an object of a few fields with a block of its own may cost beside its bytes.
+    constexpr std::int64_t Beside = 192;
+    constexpr int Sets = 100;
+    EXPECT_LE(sizeof(TCharacterSet), static_cast<std::size_t>(Beside / 2));
+
+    TCharacterDocument document;
+    std::int64_t loaded = 0;
+    {
+        const test::THeapCount heap;
+        for (int i = 0; i < Sets; ++i) document.AddCharacterSet().LoadBytes(SetBytes(i));
+        loaded = heap.Held();
+    }
+    EXPECT_LE(loaded, Sets * (CharacterSetDataSize + Beside)) << "loaded sets";
+    {
+        const test::THeapCount heap;
+        for (int i = 0; i < Sets; ++i) document.AddCharacterSet();
+        EXPECT_LE(heap.Held(), Sets * Beside) << "empty sets hold no bytes of their own";
+    }
+    TCharacterDocument copy;
+    {
+        const test::THeapCount heap;
+        copy.Assign(&document);
+        EXPECT_LE(heap.Held(), 2 * Sets * Beside) << "a copy shares the bytes";
+    }
+    {
+        const test::THeapCount heap;
+        EXPECT_FALSE(copy.GetCharacterSet(0).GlyphMetrics(agmHiresChar, 0).Empty);
+        EXPECT_GT(heap.Held(), 0) << "the metrics are measured when read";
+        EXPECT_LE(heap.Held(), 4 * CharacterSetDataSize) << "for the set read only";
+    }
+    EXPECT_EQ(copy.GetCharacterSet(Sets - 1).ToBytes(), SetBytes(Sets - 1));
+}
+
+// Two sets that share their bytes: a write reaches the set written alone, whichever it is and
+// however the other came to share them.
+TEST(CharacterSet, AWriteReachesTheWrittenSetAlone)
+{
+    using TWrite = std::function<void(TCharacterSet&)>;
+    const std::pair<const char*, TWrite> writes[] = {
+        {"SetByte", [](TCharacterSet& s) { s.SetByte(17, 0xEE); }},
+        {"SetTile", [](TCharacterSet& s) { s.SetTile(2, Glyph(0xEE)); }},
+        {"AddTile", [](TCharacterSet& s) { s.SetUsedCount(5); s.AddTile(Glyph(0xEE)); }},
+        {"LoadBytes", [](TCharacterSet& s) { s.LoadBytes(SetBytes(9)); }},
+        {"Clear", [](TCharacterSet& s) { s.Clear(); }},
+    };
+    using TShare = std::function<void(const TCharacterSet&, TCharacterSet&)>;
+    const std::pair<const char*, TShare> shares[] = {
+        {"Assign", [](const TCharacterSet& a, TCharacterSet& b) { b.Assign(&a); }},
+        {"copy", [](const TCharacterSet& a, TCharacterSet& b) { b = TCharacterSet(a); }},
+    };
+    for (const auto& [writeName, write] : writes)
+        for (const auto& [shareName, share] : shares)
+            for (const bool writeTheCopy : {false, true}) {
+                SCOPED_TRACE(std::string(writeName) + " after " + shareName + (writeTheCopy ? ", copy" : ", source"));
+                TCharacterSet source;
+                source.LoadBytes(SetBytes(1));
+                TCharacterSet copy;
+                share(source, copy);
+                TCharacterSet& written = writeTheCopy ? copy : source;
+                const TCharacterSet& other = writeTheCopy ? source : copy;
+                write(written);
+                EXPECT_EQ(other.ToBytes(), SetBytes(1));
+                EXPECT_EQ(other.Count(), 128);
+                EXPECT_NE(written.ToBytes(), SetBytes(1));
+            }
+    // The sets every empty one starts from are never written.
+    TCharacterSet first;
+    first.SetByte(0, 1);
+    EXPECT_EQ(TCharacterSet().GetByte(0), 0);
 }
 
 TEST(CharacterScreen, CellsLinesAndResize)

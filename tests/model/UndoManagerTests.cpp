@@ -4,6 +4,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/HeapCount.h"
 #include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
@@ -385,6 +386,63 @@ TEST(UndoManager, UnchangedScreensAreSharedBetweenStates)
     restored.Assign(states[1]->ScreenWorldProject.get());
     restored.GetScreen(0).Image().SetPixel(0, 0, 2);
     EXPECT_EQ(states[0]->ScreenWorldProject->GetScreen(0).Image().GetPixel(0, 0), 0);
+}
+
+// A step that changes one set of many leaves the others to the states before it: a history of
+// a picture of 65,535 sets must not hold them once a step. Each state still gives back exactly
+// its own sets, and what it gives back is the live document's own.
+TEST(UndoManager, StatesShareTheSetsAStepDidNotChange)
+{
+    constexpr int Sets = 300;
+    auto cache = std::make_shared<TUndoSnapshotCache>();
+    TUndoManager manager(64, cache);
+    TLive live;
+    std::vector<std::uint8_t> bytes(CharacterSetDataSize);
+    TScreenDocument& screen = live.Project.AddScreen("s", 16, 8);
+    for (int i = 0; i < Sets; ++i) {
+        bytes[0] = static_cast<std::uint8_t>(i);
+        live.Characters.AddCharacterSet().LoadBytes(bytes);
+        screen.CharacterDocument().AddCharacterSet().LoadBytes(bytes);
+    }
+    live.Push(manager);
+    std::int64_t held = 0;
+    {
+        live.Characters.GetCharacterSet(7).SetByte(1, 0xEE);
+        screen.CharacterDocument().GetCharacterSet(8).SetByte(1, 0xEE);
+        const test::THeapCount heap;
+        live.Push(manager);
+        held = heap.Held();
+    }
+    // A pointer a set in each of the two copies, and the two changed sets whole.
+    EXPECT_LE(held, 2 * Sets * 32 + 4 * (CharacterSetDataSize + 512));
+
+    const auto second = manager.Pop();
+    const auto first = manager.Pop();
+    const auto set = [](const TUndoState& AState, bool AScreen, int AIndex) -> const TCharacterSet& {
+        return AScreen ? AState.ScreenWorldProject->GetScreen(0).CharacterDocument().GetCharacterSet(AIndex)
+                       : AState.CharacterDocument->GetCharacterSet(AIndex);
+    };
+    for (const bool inScreen : {false, true}) {
+        SCOPED_TRACE(inScreen ? "screen" : "live document");
+        const int changed = inScreen ? 8 : 7;
+        EXPECT_EQ(&set(*first, inScreen, 0), &set(*second, inScreen, 0));
+        EXPECT_EQ(&set(*first, inScreen, Sets - 1), &set(*second, inScreen, Sets - 1));
+        EXPECT_NE(&set(*first, inScreen, changed), &set(*second, inScreen, changed));
+        EXPECT_EQ(set(*first, inScreen, changed).GetByte(1), 0);
+        EXPECT_EQ(set(*second, inScreen, changed).GetByte(1), 0xEE);
+    }
+
+    // Restored, the live document has sets of its own: a later edit reaches neither state.
+    TUndoManager::RestoreUndoState(*first, live.Document, first->Documents);
+    live.Project.Assign(first->ScreenWorldProject.get());
+    EXPECT_EQ(live.Characters.GetCharacterSet(7).GetByte(1), 0);
+    for (int i = 0; i < Sets; ++i) {
+        live.Characters.GetCharacterSet(i).SetByte(2, 0x55);
+        live.Project.GetScreen(0).CharacterDocument().GetCharacterSet(i).SetByte(2, 0x55);
+    }
+    for (const auto* state : {first.get(), second.get()})
+        for (const bool inScreen : {false, true})
+            for (int i = 0; i < Sets; ++i) ASSERT_EQ(set(*state, inScreen, i).GetByte(2), 0) << i;
 }
 
 // Any change of what an Assign copies must give a state its own copy, also when the change

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace orvik {
 namespace {
 
@@ -90,6 +97,52 @@ TEST(BinaryIO, EachFormatRaisesItsOwnClassAndText)
     EXPECT_EQ(test::MessageOf<EMyFormatError>([&] { made.ReadU32("kolory"); }), "Plik urwany: kolory 4/1");
 }
 
+// A file read a piece at a time reads as its bytes in memory do: fields across the pieces, a span
+// longer than a piece, skips, the end, and a file cut short while it is read as short data.
+TEST(BinaryIO, AFileReadAPieceAtATimeReadsAsItsBytes)
+{
+    test::TTestFolder folder;
+    // Three pieces of a megabyte and a bit, every byte telling where it is.
+    std::vector<std::uint8_t> bytes((std::size_t{3} << 20) + 77);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31 + (i >> 16));
+    const auto path = folder / "big.bin";
+    test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+
+    using TRead = std::function<std::uint64_t(TBinaryReader&)>;
+    const auto sum = [](std::span<const std::uint8_t> ASpan) {
+        std::uint64_t total = 0;
+        for (const std::uint8_t b : ASpan) total = total * 33 + b;
+        return total;
+    };
+    const std::pair<const char*, TRead> reads[] = {
+        {"u8", [](TBinaryReader& r) { return std::uint64_t{r.ReadU8()}; }},
+        {"u32 before the first piece's end", [](TBinaryReader& r) { r.Skip((std::size_t{1} << 20) - 6); return std::uint64_t{r.ReadU32()}; }},
+        {"u32 across it", [](TBinaryReader& r) { return std::uint64_t{r.ReadU32()}; }},
+        {"span longer than a piece", [&](TBinaryReader& r) { return sum(r.ReadSpan((std::size_t{3} << 19) + 5)); }},
+        {"u16", [](TBinaryReader& r) { return std::uint64_t{r.ReadU16()}; }},
+        {"skip to the last bytes", [&](TBinaryReader& r) { r.Skip(r.Remaining() - 9); return sum(r.ReadSpan(9)); }},
+    };
+    TBinaryReader memory(bytes);
+    TBinaryReader file(OpenBinaryFile(path, bytes.size()));
+    EXPECT_EQ(file.Size(), bytes.size());
+    for (const auto& [what, read] : reads) {
+        EXPECT_EQ(read(file), read(memory)) << what;
+        EXPECT_EQ(file.Position(), memory.Position()) << what;
+    }
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(test::MessageOf<EReadError>([&] { file.ReadU8("konca"); }), "Nieoczekiwany koniec danych: brakuje konca.");
+
+    EXPECT_THROW(OpenBinaryFile(path, bytes.size() - 1), EReadError);
+    EXPECT_THROW(OpenBinaryFile(folder / "missing.bin", 100), EFOpenError);
+
+    // Cut short after it was opened: the bytes that are gone are missing, as at the end of data.
+    TBinaryReader cut(OpenBinaryFile(path, bytes.size()), RaiseShortReadAs<EMyFormatError>());
+    EXPECT_EQ(cut.ReadU8(), bytes[0]);
+    std::filesystem::resize_file(path, 5u << 20 >> 2);
+    cut.Skip((std::size_t{1} << 20) + 100);
+    EXPECT_EQ(test::MessageOf<EMyFormatError>([&] { cut.ReadSpan(std::size_t{1} << 20, "obrazu"); }), "obrazu");
+}
+
 TEST(BinaryIO, WriterRefusesLongNames)
 {
     std::vector<std::uint8_t> buffer;
@@ -136,6 +189,9 @@ TEST(BinaryIO, ReadFileBytesChecksTheSizeFirst)
     std::filesystem::create_directories(folder / "sub");
 
     EXPECT_EQ(ReadFileBytes(folder / "ten.bin", 10).size(), 10u);
+    // Read into one buffer: moving it into a larger one on the way would hold a file of a
+    // gigabyte twice.
+    EXPECT_LE(ReadFileBytes(folder / "ten.bin", 1000).capacity(), 11u);
     EXPECT_TRUE(ReadFileBytes(folder / "empty.bin", 0).empty());
     EXPECT_THROW(ReadFileBytes(folder / "ten.bin", 9), EReadError);
     EXPECT_THROW(ReadFileBytes(folder / "missing.bin", 100), EFOpenError);

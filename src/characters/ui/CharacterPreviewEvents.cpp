@@ -203,23 +203,17 @@ void TCharacterPreviewEvents::RebuildList()
     if (FC.ListView == nullptr) return;
     const int selectedRow = ListRow();
     const int count = FDocument != nullptr ? FDocument->CharacterSetCount() : 0;
-    {
-        const QSignalBlocker blocker(FC.ListView);
-        while (FC.ListView->topLevelItemCount() > count) delete FC.ListView->takeTopLevelItem(FC.ListView->topLevelItemCount() - 1);
-        while (FC.ListView->topLevelItemCount() < count) FC.ListView->addTopLevelItem(new QTreeWidgetItem());
-        for (int i = 0; i < count; ++i) {
-            const TCharacterSet& set = FDocument->GetCharacterSet(i);
-            QTreeWidgetItem* item = FC.ListView->topLevelItem(i);
-            const QString texts[4] = {
-                set.PreserveOnOptimization() ? QStringLiteral("*") : QString(),
-                Qs(Format("#%d", {i})),
-                set.SharedGroupId() != 0 ? Qs(Format("@%d", {static_cast<std::int64_t>(set.SharedGroupId())})) : QString(),
-                Qs(FilePart(set.SourceFileName()))};
-            for (int column = 0; column < 4; ++column)
-                if (item->text(column) != texts[column]) item->setText(column, texts[column]);
-        }
-        if (count > 0) SelectListRow(std::clamp(selectedRow, 0, count - 1));
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TCharacterSet& set = FDocument->GetCharacterSet(i);
+        rows.push_back({set.PreserveOnOptimization() ? QStringLiteral("*") : QString(), Qs(Format("#%d", {i})),
+                        set.SharedGroupId() != 0 ? Qs(Format("@%d", {static_cast<std::int64_t>(set.SharedGroupId())}))
+                                                 : QString(),
+                        Qs(FilePart(set.SourceFileName()))});
     }
+    SetReportListRows(FC.ListView, rows);
+    if (count > 0) SelectListRow(std::clamp(selectedRow, 0, count - 1));
     const int width = FDocument != nullptr ? FDocument->Screen().Width() : 0;
     const int height = FDocument != nullptr ? FDocument->Screen().Height() : 0;
     FStatusText = AppTextFmt("status.charset.summary", "Ekran: %dx%d znakow | Zestawy: %d", {width, height, count});
@@ -307,13 +301,13 @@ void TCharacterPreviewEvents::UpdateDocument(TCharacterDocument* ADocument, cons
     const int setNow = SelectedSetIndex();
     const std::size_t snapshotSets = FSnapshotCounts.size();
     const bool whole = !FSnapshotValid || documentChanged || layoutChanged || paletteChanged || setNow != selectedSet ||
-                       (setNow >= 0 && static_cast<std::size_t>(setNow) >= snapshotSets);
+                       setNow != FSnapshotTilesSet || (setNow >= 0 && static_cast<std::size_t>(setNow) >= snapshotSets);
     if (whole) {
         InvalidateGrid();
     } else if (setNow >= 0) {
         const TCharacterSet& set = FDocument->GetCharacterSet(setNow);
         for (int k = 0; k < CharacterSetCapacity; ++k)
-            if (!set.TileAt(k).Equals(FSnapshotTiles[static_cast<std::size_t>(setNow) * CharacterSetCapacity + k]))
+            if (!set.TileAt(k).Equals(FSnapshotTiles[static_cast<std::size_t>(k)]))
                 RepaintCharacter(k);
     }
     TakeSnapshot();
@@ -322,6 +316,7 @@ void TCharacterPreviewEvents::UpdateDocument(TCharacterDocument* ADocument, cons
 void TCharacterPreviewEvents::TakeSnapshot()
 {
     FSnapshotTiles.clear();
+    FSnapshotTilesSet = -1;
     FSnapshotCounts.clear();
     FSnapshotPreserved.clear();
     FSnapshotSourceFileNames.clear();
@@ -329,13 +324,17 @@ void TCharacterPreviewEvents::TakeSnapshot()
     if (FDocument != nullptr) {
         for (int i = 0; i < FDocument->CharacterSetCount(); ++i) {
             const TCharacterSet& set = FDocument->GetCharacterSet(i);
-            for (int k = 0; k < CharacterSetCapacity; ++k) FSnapshotTiles.push_back(set.TileAt(k));
             FSnapshotCounts.push_back(set.Count());
             FSnapshotPreserved.push_back(set.PreserveOnOptimization());
             FSnapshotSourceFileNames.push_back(set.SourceFileName());
             FSnapshotSharedGroupIds.push_back(set.SharedGroupId());
         }
         FSnapshotGraphicsMode = FDocument->GraphicsMode();
+        // Only the set shown can be repainted character by character.
+        if (const TCharacterSet* shown = SelectedSet(); shown != nullptr) {
+            FSnapshotTilesSet = SelectedSetIndex();
+            for (int k = 0; k < CharacterSetCapacity; ++k) FSnapshotTiles.push_back(shown->TileAt(k));
+        }
     }
     FSnapshotProportionalPixels = FProportionalPixels;
     FSnapshotValid = true;

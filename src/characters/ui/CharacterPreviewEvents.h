@@ -173,7 +173,9 @@ private:
     bool FUpdatingLayout = false;
     std::string FStatusText;
     // What was painted last, so an update repaints only what changed.
+    // The characters of the set shown when the snapshot was taken (-1: none).
     std::vector<TCharacterTile> FSnapshotTiles;
+    int FSnapshotTilesSet = -1;
     std::vector<int> FSnapshotCounts;
     std::vector<bool> FSnapshotPreserved;
     std::vector<std::string> FSnapshotSourceFileNames;

@@ -98,13 +98,14 @@ struct TProjectScratch {
                 AppMessageTextFmt("Nie istnieje aktywny ekran o Id %d.", {Settings.ActiveScreenId}));
     }
 
-    // The copies that allocate most come first; the moves at the end cannot fail.
+    // The copies come first; the moves at the end cannot fail. The screens and the sets move: a
+    // project near the file's limit would otherwise be held twice for a while.
     void MoveInto(TEditorSession& ASession)
     {
-        ASession.ActiveScreenContext().Project().Assign(&ScreenWorldProject);
         ASession.TileProject().Assign(&TileProject);
-        ASession.CharacterDocument().Assign(&CharacterDocument);
         ASession.PmgDocument().Assign(&PmgDocument);
+        ASession.ActiveScreenContext().Project().TakeOver(ScreenWorldProject);
+        ASession.CharacterDocument() = std::move(CharacterDocument);
         ASession.Image() = std::move(Image);
         ASession.Mask() = std::move(Mask);
         ASession.DliProgram() = std::move(DliProgram);

@@ -408,9 +408,10 @@ void ReadProjectFile(std::span<const std::uint8_t> AData, const TProjectFileTarg
 void LoadProjectFile(const std::filesystem::path& AFileName, const TProjectFileTargets& ATargets,
                      TProjectFileSettings& ASettings)
 {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, ProjectFileMaxBytes);
+    // Read a piece at a time: a project near the limit is not held twice, bytes and documents.
+    TBinaryReader reader = MakeProjectReader(OpenBinaryFile(AFileName, ProjectFileMaxBytes));
     try {
-        ReadProjectFile(bytes, ATargets, ASettings);
+        ProjectFileReadStream(reader, ATargets, ASettings);
     } catch (const EProjectFileUnknown& e) {
         // Not damage, yet the person is told which file it is, as with every other load error.
         throw EProjectFileUnknown(AppMessageTextFmt("Plik \"%s\" nie jest projektem, ktory ten program odczytuje. %s",

@@ -26,12 +26,21 @@ std::uint16_t ReadNamedU16(TBinaryReader& AStream, std::string_view AFormat, std
 
 } // namespace
 
-TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data)
+namespace {
+
+void RaiseProjectShortRead(const TBinaryShortRead& s)
 {
-    return TBinaryReader(data, [](const TBinaryShortRead& s) {
-        if (s.What.empty()) throw EReadError(DefaultShortReadMessage(s));
-        throw Exception(std::string(s.What));
-    });
+    if (s.What.empty()) throw EReadError(DefaultShortReadMessage(s));
+    throw Exception(std::string(s.What));
+}
+
+} // namespace
+
+TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data) { return TBinaryReader(data, RaiseProjectShortRead); }
+
+TBinaryReader MakeProjectReader(std::shared_ptr<TBinaryFile> file)
+{
+    return TBinaryReader(std::move(file), RaiseProjectShortRead);
 }
 
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName, TProjectFileChecks* AChecks)

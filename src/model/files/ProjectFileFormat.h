@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ inline constexpr std::size_t ProjectFileMaxBytes = std::size_t{1} << 30;
 // A reader over project bytes: a short read raises Exception with the field's own message
 // (a read without one raises EReadError with the platform's text).
 TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data);
+// The same over a file read a piece at a time.
+TBinaryReader MakeProjectReader(std::shared_ptr<TBinaryFile> file);
 
 // The writers check nothing while they write: a save first counts the project with checks
 // (TProjectFileChecks, ProjectFileVerdict.h), which find everything the reader would refuse, and

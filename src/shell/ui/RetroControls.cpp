@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace orvik::retro_controls_cpp {
@@ -473,6 +474,35 @@ void AttachRetroControlPainter(QWidget* control)
 {
     using namespace retro_controls_cpp;
     if (control != nullptr && !HasChildNamed(control, ControlPainterName)) TRetroControlPainter::CreateFor(control);
+}
+
+void SetReportListRows(QTreeWidget* listView, const std::vector<QStringList>& rows)
+{
+    if (listView == nullptr) return;
+    const QSignalBlocker blocker(listView);
+    // One line of text a row: without this the view measures every row above the current one.
+    listView->setUniformRowHeights(true);
+    const int count = static_cast<int>(rows.size());
+    const int had = listView->topLevelItemCount();
+    // Removed one at a time, each row would move the current row and make the view work through
+    // the rows again.
+    if (had > count) listView->model()->removeRows(count, had - count);
+    for (int i = 0; i < std::min(had, count); ++i) {
+        QTreeWidgetItem* item = listView->topLevelItem(i);
+        const QStringList& texts = rows[static_cast<std::size_t>(i)];
+        for (int column = 0; column < texts.size(); ++column)
+            if (item->text(column) != texts[column]) item->setText(column, texts[column]);
+    }
+    if (had >= count) return;
+    QList<QTreeWidgetItem*> added;
+    added.reserve(count - had);
+    try {
+        for (int i = had; i < count; ++i) added.push_back(new QTreeWidgetItem(rows[static_cast<std::size_t>(i)]));
+    } catch (...) {
+        qDeleteAll(added);
+        throw;
+    }
+    listView->addTopLevelItems(added);
 }
 
 void SetupReportListView(QTreeWidget* listView, const std::vector<std::string>& captions,

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -162,6 +163,11 @@ void AttachRetroControlPainter(QWidget* control);
 // retro header when the retro look is on and the list has a parent.
 void SetupReportListView(QTreeWidget* listView, const std::vector<std::string>& captions,
                          const std::vector<int>& widths);
+// Makes a report list hold exactly ARows, one text per column, in time proportional to the rows:
+// the rows it has are kept with only the texts that differ written, those beyond are removed and
+// the missing ones added in one step each, and every row is taken to be as high as the first.
+// The list's signals are blocked meanwhile; its current row is the caller's to set.
+void SetReportListRows(QTreeWidget* listView, const std::vector<QStringList>& rows);
 // Under the retro look, puts the list (whose parent must be parent) into a new panel that takes
 // its place in the window, with the retro header strip above the list and the list's own header hidden.
 void AttachGemListHeader(QWidget* parent, QTreeWidget* listView);

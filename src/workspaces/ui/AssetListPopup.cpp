@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvik {
 
@@ -48,14 +49,17 @@ public:
 
     void FillList()
     {
-        const QSignalBlocker block(FListView);
-        FListView->clear();
+        std::vector<QStringList> rows;
+        rows.reserve(FSetup.Rows.size());
+        int selected = -1;
         for (std::size_t i = 0; i < FSetup.Rows.size(); ++i) {
-            auto* item = new QTreeWidgetItem(FListView);
-            for (std::size_t c = 0; c < FSetup.Rows[i].size(); ++c) item->setText(static_cast<int>(c), AssetQs(FSetup.Rows[i][c]));
-            if (FSetup.Ids[i] == FSelectedId) FListView->setCurrentItem(item);
+            QStringList& texts = rows.emplace_back();
+            for (const std::string& text : FSetup.Rows[i]) texts.push_back(AssetQs(text));
+            if (selected < 0 && FSetup.Ids[i] == FSelectedId) selected = static_cast<int>(i);
         }
-        if (!HasSelected()) FListView->setCurrentItem(nullptr);
+        SetReportListRows(FListView, rows);
+        const QSignalBlocker block(FListView);
+        FListView->setCurrentItem(HasSelected() && selected >= 0 ? FListView->topLevelItem(selected) : nullptr);
     }
 
     void UpdateStatus()

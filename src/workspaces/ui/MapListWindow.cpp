@@ -29,6 +29,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -216,20 +217,22 @@ public:
 
     void FillMapList()
     {
-        const QSignalBlocker block(FListView);
-        FListView->clear();
+        std::vector<QStringList> rows;
         if (FProject) {
+            rows.reserve(static_cast<std::size_t>(FProject->MapCount()));
             for (int i = 0; i < FProject->MapCount(); ++i) {
                 const TCharacterMap& map = FProject->GetMap(i);
-                auto* item = new QTreeWidgetItem(FListView);
-                item->setText(0, MapListQs(map.Name()));
-                item->setText(1, MapListQs(MapListKindText(map.Kind())));
-                item->setText(2, MapListQs(Format("%dx%d", {map.WidthChars(), map.HeightChars()})));
-                item->setText(3, MapListQs(Format("#%d", {map.Id()})));
+                rows.push_back({MapListQs(map.Name()), MapListQs(MapListKindText(map.Kind())),
+                                MapListQs(Format("%dx%d", {map.WidthChars(), map.HeightChars()})),
+                                MapListQs(Format("#%d", {map.Id()}))});
             }
         }
+        SetReportListRows(FListView, rows);
+        const QSignalBlocker block(FListView);
         if (FSelectedMapIndex >= 0 && FSelectedMapIndex < FListView->topLevelItemCount())
             FListView->setCurrentItem(FListView->topLevelItem(FSelectedMapIndex));
+        else
+            FListView->setCurrentItem(nullptr);
     }
 
     void UpdateStatusText() { FStatusBar->setText(MapListQs(MapListStatusText(SelectedMap()))); }

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace orvik {
 
@@ -774,13 +775,13 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
                         {AppText("table.column.name", "Nazwa"), AppText("table.column.tiles", "Tilesy"),
                          AppText("table.column.id", "ID")},
                         {220, 70, 60});
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(FProject->TileSetCount()));
     for (int i = 0; i < FProject->TileSetCount(); ++i) {
         const TTileSet& set = FProject->GetTileSet(i);
-        auto* item = new QTreeWidgetItem(list);
-        item->setText(0, QsOf(set.Name()));
-        item->setText(1, QString::number(set.Count()));
-        item->setText(2, QString::number(set.Id()));
+        rows.push_back({QsOf(set.Name()), QString::number(set.Count()), QString::number(set.Id())});
     }
+    SetReportListRows(list, rows);
     auto* state = new TTileSetListState;
     state->setParent(popup.get());
     if (HasSelectedSet()) {

@@ -18,8 +18,10 @@
 #include "workspaces/StampWorkspaceController.h"
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "model/WorkspaceCommandController.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QDialog>
 #include <QImage>
@@ -247,6 +249,53 @@ TEST_F(MainFormCharactersTest, TheStampAndTheStatusLineFollowTheSetCommands)
         EXPECT_NE(Form->StatusText().find("set:" + std::to_string(c.Set) + " "), std::string::npos) << Form->StatusText();
         EXPECT_EQ(runFromPopup(nullptr), c.Protected ? "Wylacz ochrone wybranego" : "Chron wybrany zestaw");
     }
+}
+
+// The undo of a load of many sets, taken with the newest set chosen, leaves the preview's list with
+// the one set that came back, chosen, and its status line telling so; the redo brings every row
+// back as the load made it.
+TEST_F(MainFormCharactersTest, ThePreviewListFollowsTheUndoAndRedoOfALargeLoad)
+{
+    constexpr int Loaded = 3000;
+    SetAppMessageBoxHandler([](const TAppMessageBox&) { return mrYes; });
+    const std::filesystem::path sets = Program.Folder() / "many.fnt";
+    {
+        std::ofstream file(sets, std::ios::binary);
+        for (int i = 0; i < Loaded; ++i) file << std::string(1024, static_cast<char>(i));
+    }
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {sets.string()};
+        return true;
+    });
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
+    ASSERT_NE(preview, nullptr);
+    Form->CharacterPreviewCoordinator().ExecuteAction(TCharacterPreviewAction::cpaAppendSets);
+    ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), Loaded + 1);
+    Form->SelectCharacter(Loaded, 5, false, true);
+    ASSERT_EQ(preview->SelectedCharacterSetIndex(), Loaded);
+    auto* list = preview->Form()->findChild<QTreeWidget*>("CharacterPreviewListView");
+    auto* status = preview->Form()->findChild<QLabel*>("CharacterPreviewStatusBar");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(status, nullptr);
+
+    ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+    ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 0);
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    EXPECT_EQ(preview->SelectedCharacterSetIndex(), 0);
+    EXPECT_EQ(status->text().toStdString(), "Ekran: 40x24 znakow | Zestawy: 1 | Aktywny: set 0, znak 5 | Zaznaczone: 1");
+
+    ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecRedo));
+    ASSERT_EQ(list->topLevelItemCount(), Loaded + 1);
+    const QTreeWidgetItem* last = list->topLevelItem(Loaded);
+    EXPECT_EQ(QStringList({last->text(0), last->text(1), last->text(2), last->text(3)}),
+              QStringList({"*", "#3000", "", "many.fnt"}));
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 0);
+    EXPECT_EQ(status->text().toStdString(),
+              "Ekran: 40x24 znakow | Zestawy: 3001 | Aktywny: set 0, znak 5 | Zaznaczone: 1");
 }
 
 // The status line reads the document after an undo or a redo of sets added: the drawing

@@ -1,6 +1,7 @@
 #include "shell/ui/RetroControls.h"
 
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/RetroLook.h"
@@ -396,6 +397,47 @@ TEST_F(RetroControls, SelectedAndTopRows)
     EXPECT_EQ(ListViewTopIndex(&list), -1);
     EXPECT_EQ(ListViewSelectedIndex(nullptr), -1);
     EXPECT_EQ(ListViewTopIndex(nullptr), -1);
+}
+
+// Rows set again keep the items they had, lose those beyond and gain those missing, with every
+// text as given, and the list tells no one: a window that fills it chooses its current row after.
+TEST_F(RetroControls, ReportListRowsAreSetInPlace)
+{
+    const auto rows = [](int ACount, const QString& AMark) {
+        std::vector<QStringList> result;
+        for (int i = 0; i < ACount; ++i) result.push_back({QString::number(i), AMark});
+        return result;
+    };
+    struct Case { int Had; int Rows; QString Mark; int CurrentBefore; };
+    const Case cases[] = {
+        {0, 3, "a", -1}, {3, 3, "a", 1}, {3, 3, "b", 2}, {5, 2, "a", 4}, {2, 6, "b", 1}, {4, 0, "a", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("%d -> %d", {c.Had, c.Rows}));
+        TListDialog dialog;
+        SetupReportListView(dialog.List, {"Nr", "Znak"}, {});
+        QTreeWidget& list = *dialog.List;
+        list.clear();
+        SetReportListRows(&list, rows(c.Had, "a"));
+        dialog.Form.show();
+        if (c.CurrentBefore >= 0) list.setCurrentItem(list.topLevelItem(c.CurrentBefore));
+        std::vector<QTreeWidgetItem*> had;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) had.push_back(list.topLevelItem(i));
+        int told = 0;
+        QObject::connect(&list, &QTreeWidget::itemSelectionChanged, [&] { ++told; });
+        QObject::connect(&list, &QTreeWidget::itemChanged, [&] { ++told; });
+
+        SetReportListRows(&list, rows(c.Rows, c.Mark));
+        ASSERT_EQ(list.topLevelItemCount(), c.Rows);
+        for (int i = 0; i < c.Rows; ++i) {
+            EXPECT_EQ(list.topLevelItem(i)->text(0), QString::number(i));
+            EXPECT_EQ(list.topLevelItem(i)->text(1), c.Mark);
+            if (i < c.Had) {
+                EXPECT_EQ(list.topLevelItem(i), had[static_cast<std::size_t>(i)]) << "kept";
+            }
+        }
+        EXPECT_EQ(told, 0);
+    }
 }
 
 TEST_F(RetroControls, RetroCaptionPixels)
