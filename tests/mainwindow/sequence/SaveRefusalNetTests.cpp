@@ -374,9 +374,13 @@ TEST_F(SaveRefusalNet, EveryRefusalTheWritersCheckHasItsCase)
         return std::any_of(cases.begin(), cases.end(), [&](const TRefusalCase& c) { return c.Refusal == ARefusal; });
     };
     for (std::size_t i = 0; i < ProjectFileLimitCount; ++i)
-        if (verdict.HeldLimits.test(i)) EXPECT_TRUE(covered(static_cast<TProjectFileLimit>(i))) << "limit " << i;
+        if (verdict.HeldLimits.test(i)) {
+            EXPECT_TRUE(covered(static_cast<TProjectFileLimit>(i))) << "limit " << i;
+        }
     for (std::size_t i = 0; i < ProjectFileRuleCount; ++i)
-        if (verdict.AppliedRules.test(i)) EXPECT_TRUE(covered(static_cast<TProjectFileRule>(i))) << "rule " << i;
+        if (verdict.AppliedRules.test(i)) {
+            EXPECT_TRUE(covered(static_cast<TProjectFileRule>(i))) << "rule " << i;
+        }
 }
 
 } // namespace

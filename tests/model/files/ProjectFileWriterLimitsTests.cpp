@@ -821,7 +821,9 @@ TEST(ProjectFileWriterLimits, EachRuleIsRefusedByTheSave)
         EXPECT_EQ(verdict.BrokenCount(c.Rule), 1);
         EXPECT_EQ(MessageOf([&] { BuildProjectFile(project.Source(), project.Settings); }),
                   test::SaveRefusalOfRule(c.Message));
-        if (c.Bytes) EXPECT_EQ(Reading(c.Bytes)(TTestFolder()), c.ReaderMessage);
+        if (c.Bytes) {
+            EXPECT_EQ(Reading(c.Bytes)(TTestFolder()), c.ReaderMessage);
+        }
     }
 }
 
