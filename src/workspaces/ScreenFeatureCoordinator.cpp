@@ -45,9 +45,68 @@ TProjectFileTotals NewScreenGrowth(const TNewScreenOptions& AOptions)
             .LayoutCells = CharacterModeLayoutCells(AOptions.Width, AOptions.Height, AOptions.GraphicsMode)};
 }
 
-TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight)
+// A map's bytes as the writer puts them: id, name, an empty description, the size and a screen id
+// a cell.
+TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight, std::string_view AName = {})
 {
-    return {.WorldMaps = 1, .WorldMapCells = std::int64_t{AWidth} * AHeight};
+    const std::int64_t cells = std::int64_t{AWidth} * AHeight;
+    return {.WorldMaps = 1,
+            .WorldMapCells = cells,
+            .FileBytes = 4 + 2 + static_cast<std::int64_t>(AName.size()) + 2 + 2 + 2 + 4 * cells};
+}
+
+// The check of a step that grows the project (as measured now) by AGrowth of the entries, which
+// proposes, for entries it refuses, those AResize finds with a smaller size that fits.
+template <typename TOptions>
+TDialogAcceptCheck<TOptions> GrowthCheck(
+    const TProjectFileTotals& ANow, const std::string& AStep,
+    std::function<TProjectFileTotals(const TOptions&)> AGrowth,
+    std::function<std::optional<TOptions>(const TOptions&, const std::function<bool(const TOptions&)>&)> AResize)
+{
+    const auto refusal = [ANow, AStep, AGrowth](const TOptions& AOptions) {
+        return ProjectFileGrowthRefusal(ANow, AGrowth(AOptions), AStep);
+    };
+    return {[refusal](const TOptions& AOptions, std::string& AError) {
+                const std::optional<std::string> refused = refusal(AOptions);
+                if (refused) AError = *refused;
+                return !refused;
+            },
+            [refusal, AResize](const TOptions& AOptions) {
+                return AResize(AOptions, [&refusal](const TOptions& ATried) { return !refusal(ATried); });
+            }};
+}
+
+// A screen's entries with the largest picture that fits in place of theirs.
+std::optional<TNewScreenOptions> ScreenOfFittingSize(const TNewScreenOptions& AOptions,
+                                                     const std::function<bool(const TNewScreenOptions&)>& AFits)
+{
+    TNewScreenOptions tried = AOptions;
+    const std::optional<TUnitSize> size =
+        ProposePictureSize(AOptions.GraphicsMode, AOptions.Width, AOptions.Height, [&](int AWidth, int AHeight) {
+            tried.Width = AWidth;
+            tried.Height = AHeight;
+            return AFits(tried);
+        });
+    if (!size) return std::nullopt;
+    tried.Width = size->Columns;
+    tried.Height = size->Rows;
+    return tried;
+}
+
+// A world map's entries with the largest size that fits in place of theirs.
+std::optional<TWorldMapDialogOptions> WorldMapOfFittingSize(const TWorldMapDialogOptions& AOptions,
+                                                            const std::function<bool(const TWorldMapDialogOptions&)>& AFits)
+{
+    TWorldMapDialogOptions tried = AOptions;
+    const std::optional<TUnitSize> size = ProposeFittingSize(AOptions.Width, AOptions.Height, [&](int AWidth, int AHeight) {
+        tried.Width = AWidth;
+        tried.Height = AHeight;
+        return AFits(tried);
+    });
+    if (!size) return std::nullopt;
+    tried.Width = size->Columns;
+    tried.Height = size->Rows;
+    return tried;
 }
 
 // What opening AScreen adds: in a character mode the picture shown has a layout, which every save
@@ -254,10 +313,10 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
     defaults.ProportionalPixels = FSession->ProportionalPixels();
     defaults.Geometry = FSession->ScreenGeometry();
     TNewScreenOptions result = defaults;
-    const std::string step = AppMessageText("Parametry ekranu");
-    const TDialogAcceptCheck<TNewScreenOptions> fits = [&](const TNewScreenOptions& AOptions, std::string& AError) {
-        return ProjectCanGrow(ScreenPropertiesGrowth(AOptions), step, AError);
-    };
+    const TDialogAcceptCheck<TNewScreenOptions> fits = screen_feature_coordinator_cpp::GrowthCheck<TNewScreenOptions>(
+        MeasureProjectFile(*FSession), AppMessageText("Parametry ekranu"),
+        [this](const TNewScreenOptions& AOptions) { return ScreenPropertiesGrowth(AOptions); },
+        screen_feature_coordinator_cpp::ScreenOfFittingSize);
     if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, fits, result))
         return;
     ApplyScreenProperties(AScreenId, result);
@@ -345,11 +404,11 @@ void TScreenFeatureCoordinator::NewScreen()
     defaults.GraphicsMode = FSession->GraphicsMode();
     defaults.ProportionalPixels = FSession->ProportionalPixels();
     defaults.Geometry = FSession->ScreenGeometry();
-    FitNewScreenSize(MeasureProjectFile(*FSession), defaults.GraphicsMode, defaults.Width, defaults.Height);
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    FitNewScreenSize(now, defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
-    const TDialogAcceptCheck<TNewScreenOptions> fits = [&](const TNewScreenOptions& AOptions, std::string& AError) {
-        return ProjectCanGrow(NewScreenGrowth(AOptions), step, AError);
-    };
+    const TDialogAcceptCheck<TNewScreenOptions> fits =
+        GrowthCheck<TNewScreenOptions>(now, step, NewScreenGrowth, ScreenOfFittingSize);
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;
     if (!ProjectCanGrow(NewScreenGrowth(result), step)) return;
     CallSlot(FCallbacks.OnPushUndo, step);
@@ -674,17 +733,25 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(1, 1), step)) return false;
         TWorldMapDialogOptions defaults;
         defaults.Name = AppTextFmt("default.world_map_name", "Mapa swiata %d", {project.MapCount() + 1});
+        const TDialogAcceptCheck<TWorldMapDialogOptions> fits =
+            screen_feature_coordinator_cpp::GrowthCheck<TWorldMapDialogOptions>(
+                MeasureProjectFile(*FSession), step,
+                [](const TWorldMapDialogOptions& AOptions) {
+                    return screen_feature_coordinator_cpp::NewWorldMapGrowth(AOptions.Width, AOptions.Height,
+                                                                             TrimBlanks(AOptions.Name));
+                },
+                screen_feature_coordinator_cpp::WorldMapOfFittingSize);
+        // The dialog opens with a size that fits.
+        if (std::string ignored; !fits(defaults, ignored))
+            if (const std::optional<TWorldMapDialogOptions> fitting = fits.Proposal(defaults)) defaults = *fitting;
         TWorldMapDialogOptions result = defaults;
-        const TDialogAcceptCheck<TWorldMapDialogOptions> fits = [&](const TWorldMapDialogOptions& AOptions,
-                                                                    std::string& AError) {
-            return ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(AOptions.Width, AOptions.Height),
-                                  step, AError);
-        };
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
             !FDialogs.ExecuteWorldMapDefinitionDialog(AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true,
                                                       false, defaults, fits, result))
             return false;
-        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(result.Width, result.Height), step))
+        if (!ProjectCanGrow(
+                screen_feature_coordinator_cpp::NewWorldMapGrowth(result.Width, result.Height, TrimBlanks(result.Name)),
+                step))
             return false;
         WorldMapBeforeChange();
         const std::uint32_t id = project.AddMap(result.Name, result.Width, result.Height).Id();
@@ -735,12 +802,12 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         TWorldMapDialogOptions result = defaults;
         const std::string step = AppMessageText("Zmiana rozmiaru mapy swiata");
         const auto growth = [map](const TWorldMapDialogOptions& AOptions) {
-            return TProjectFileTotals{.WorldMapCells = std::int64_t{AOptions.Width} * AOptions.Height - map->CellCount()};
+            const std::int64_t cells = std::int64_t{AOptions.Width} * AOptions.Height - map->CellCount();
+            return TProjectFileTotals{.WorldMapCells = cells, .FileBytes = 4 * cells};
         };
-        const TDialogAcceptCheck<TWorldMapDialogOptions> fits = [&](const TWorldMapDialogOptions& AOptions,
-                                                                    std::string& AError) {
-            return ProjectCanGrow(growth(AOptions), step, AError);
-        };
+        const TDialogAcceptCheck<TWorldMapDialogOptions> fits =
+            screen_feature_coordinator_cpp::GrowthCheck<TWorldMapDialogOptions>(
+                MeasureProjectFile(*FSession), step, growth, screen_feature_coordinator_cpp::WorldMapOfFittingSize);
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
             !FDialogs.ExecuteWorldMapDefinitionDialog(
                 AppText("dialog.world_map.resize.title", "Zmien rozmiar mapy swiata"), false, true, defaults, fits,

@@ -9,7 +9,7 @@
 #include "model/Geometry.h"
 #include "platform/WorkProgress.h"
 #include "shell/WorkWindowDocking.h"
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 #include "workspaces/EditorWorkspaceState.h"
 #include "workspaces/ScreenWindowRules.h"
 #include "workspaces/ScreenWorkspaceController.h"

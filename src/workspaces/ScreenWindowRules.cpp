@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
+#include "model/DialogAcceptCheck.h"
 #include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/Rounding.h"
@@ -26,30 +27,17 @@ int ReadDialogInteger(const std::string& AText, int AInvalid)
 
 void FitNewScreenSize(const TProjectFileTotals& ANow, TAtariGraphicsMode AMode, int& AWidth, int& AHeight)
 {
-    const bool characters = GetAtariGraphicsModeInfo(AMode).CharacterMode;
-    const std::int64_t cellWidth = characters ? CharacterCellWidth(AMode) : 1;
-    const std::int64_t cellHeight = characters ? CharacterCellHeight(AMode) : 1;
     const std::int64_t pixelRoom = std::max<std::int64_t>(ProjectMaxScreenPixels - ANow.ScreenPixels, 0);
     const std::int64_t layoutRoom = std::max<std::int64_t>(ProjectMaxLayoutCells - ANow.LayoutCells, 0);
-    // Whole cell rows of width AColumns cells that fit, at most ALimit.
-    const auto rowsThatFit = [&](std::int64_t AColumns, std::int64_t ALimit) {
-        std::int64_t rows = std::min(ALimit, pixelRoom / (AColumns * cellWidth * cellHeight));
-        if (characters) rows = std::min(rows, layoutRoom / AColumns);
-        return rows;
+    const auto fits = [&](int AFitWidth, int AFitHeight) {
+        return std::int64_t{AFitWidth} * AFitHeight <= pixelRoom &&
+               CharacterModeLayoutCells(AFitWidth, AFitHeight, AMode) <= layoutRoom;
     };
-    const std::int64_t columns = std::max<std::int64_t>(AWidth / cellWidth, 1);
-    const std::int64_t rows = std::max<std::int64_t>(AHeight / cellHeight, 1);
-    if (std::int64_t{AWidth} * AHeight <= pixelRoom && CharacterModeLayoutCells(AWidth, AHeight, AMode) <= layoutRoom)
-        return;
-    if (const std::int64_t fitting = rowsThatFit(columns, rows); fitting >= 1) {
-        AHeight = static_cast<int>(fitting * cellHeight);
-        return;
+    if (fits(AWidth, AHeight)) return;
+    if (const std::optional<TUnitSize> size = ProposePictureSize(AMode, AWidth, AHeight, fits)) {
+        AWidth = size->Columns;
+        AHeight = size->Rows;
     }
-    std::int64_t narrower = std::min(columns, pixelRoom / (cellWidth * cellHeight));
-    if (characters) narrower = std::min(narrower, layoutRoom);
-    if (narrower < 1) return;
-    AWidth = static_cast<int>(narrower * cellWidth);
-    AHeight = static_cast<int>(cellHeight);
 }
 
 bool ProjectNameEntryFits(const std::string& AEntry, std::string& AError)

@@ -323,6 +323,45 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
     return report;
 }
 
+std::optional<TScreenWorldMigrationOptions> ProposeScreenWorldMigrationSize(
+    const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+    const TScreenWorldProject* ATargetProject)
+{
+    if (ASource.SourceProject == nullptr) return std::nullopt;
+    const TProjectFileTotals now = ASource.Session != nullptr ? MeasureProjectFile(*ASource.Session)
+                                                              : MeasureProjectFile(ASource.SourceProject, nullptr);
+    // The whole plan draws a fragment and counts its bytes; it runs only for sizes whose counts
+    // fit, which are few before one passes.
+    constexpr int MaxPlans = 8;
+    int plans = 0;
+    TScreenWorldMigrationOptions tried = AOptions;
+    const auto fits = [&](int AWidthChars, int AHeightChars) {
+        tried.ScreenWidthChars = static_cast<std::uint16_t>(AWidthChars);
+        tried.ScreenHeightChars = static_cast<std::uint16_t>(AHeightChars);
+        try {
+            const TScreenWorldMigrationLayout layout = ValidateScreenWorldMigration(ASource, tried, ATargetProject);
+            const std::int64_t screens = std::int64_t{layout.ScreensAcross} * layout.ScreensDown;
+            const std::int64_t cells = std::int64_t{AWidthChars} * AHeightChars;
+            const TProjectFileTotals added{.Screens = screens,
+                                           .WorldMaps = 1,
+                                           .ScreenPixels = screens * cells * layout.CellWidth * layout.CellHeight,
+                                           .WorldMapCells = screens,
+                                           .LayoutCells = screens * cells};
+            if (ProjectFileGrowthRefusal(now, added, {}) || plans >= MaxPlans) return false;
+            ++plans;
+            PlanScreenWorldMigration(ASource, tried, ATargetProject);
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    const std::optional<TUnitSize> size = ProposeFittingSize(AOptions.ScreenWidthChars, AOptions.ScreenHeightChars, fits);
+    if (!size) return std::nullopt;
+    tried.ScreenWidthChars = static_cast<std::uint16_t>(size->Columns);
+    tried.ScreenHeightChars = static_cast<std::uint16_t>(size->Rows);
+    return tried;
+}
+
 void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
                        TScreenWorldProject& AProject, TScreenWorldMigrationReport& AReport,
                        const TWorkProgress& AProgress)
@@ -427,9 +466,18 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
         planned = AOptions;
         return true;
     };
-    // The plan is the dialog's check: a refused split is told while the dialog keeps the entries.
+    // Run right after the plan refused AOptions, so the source is the one it planned with.
+    const auto propose = [&](const TScreenWorldMigrationOptions& AOptions) {
+        return ProposeScreenWorldMigrationSize(source, AOptions, &context.Project());
+    };
+    // The plan is the dialog's check: a refused split is told while the dialog keeps the entries,
+    // or takes the screen size that fits where there is one.
+    const TDialogAcceptCheck<TScreenWorldMigrationOptions> check(plan, propose);
+    // The dialog opens with a screen size that fits.
+    if (std::string ignored; !plan(defaults, ignored))
+        if (const std::optional<TScreenWorldMigrationOptions> fitting = check.Proposal(defaults)) defaults = *fitting;
     TScreenWorldMigrationOptions options = defaults;
-    if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, plan, options)) return false;
+    if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, check, options)) return false;
     if (planned != options) {
         std::string error;
         if (!plan(options, error)) {

@@ -6,10 +6,11 @@
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/WorkProgress.h"
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace orvik {
@@ -79,6 +80,11 @@ TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource&
 TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                      const TScreenWorldMigrationOptions& AOptions,
                                                      const TScreenWorldProject* ATargetProject);
+// For options the plan refused: the same with the largest screen size below theirs that the plan
+// takes (their width and fewer rows first, then narrower), none when no smaller size would do.
+std::optional<TScreenWorldMigrationOptions> ProposeScreenWorldMigrationSize(
+    const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+    const TScreenWorldProject* ATargetProject);
 // Adds the new screens and world map to AProject, which holds the template screen (by its id);
 // AProgress hears of every screen made. Raises as the plan does; a failure halfway leaves what was
 // added so far.

@@ -9,7 +9,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "shell/KeyboardShortcuts.h"
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 #include "workspaces/TileMapCreateOptions.h"
 #include "workspaces/TilePreviewRules.h"
 

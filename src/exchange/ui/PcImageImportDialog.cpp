@@ -71,6 +71,8 @@ public:
 
     // The options as OK takes them; raises for a wrong size or pan.
     void ReadOptions(TPcImageImportOptions& AOptions);
+    // Puts a size the program proposes into the size fields, and the preview follows.
+    void ShowProposedSize(std::int32_t AWidth, std::int32_t AHeight);
 
 private:
     struct TColumn {
@@ -463,6 +465,16 @@ void TPcImportForm::ApplyWidthProfile()
     FUpdating = updating;
 }
 
+void TPcImportForm::ShowProposedSize(std::int32_t AWidth, std::int32_t AHeight)
+{
+    const bool updating = FUpdating;
+    FUpdating = true;
+    FWidthEdit->SetValuePixels(AWidth);
+    FHeightEdit->SetValuePixels(AHeight);
+    FUpdating = updating;
+    RefreshImportPreview();
+}
+
 void TPcImportForm::ControlChanged(QObject* ASender)
 {
     if (FUpdating) return;
@@ -775,8 +787,7 @@ bool ExecutePcImageImportDialog(QWidget* AOwner, const std::filesystem::path& AF
                                 TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels,
                                 const TAtariPalette& APalette, const TAtariColorRegisters& AColorRegisters,
                                 TPcImageImportOptions& AOptions,
-                                const std::function<bool(const TPcImageImportOptions& AOptions, std::string& AError)>&
-                                    ACheck)
+                                const TDialogAcceptCheck<TPcImageImportOptions>& ACheck)
 {
     std::unique_ptr<QDialog> form =
         CreatePcImageImportDialog(AOwner, AFileName, AGraphicsMode, AProportionalPixels, APalette, AColorRegisters);
@@ -785,15 +796,19 @@ bool ExecutePcImageImportDialog(QWidget* AOwner, const std::filesystem::path& AF
         if (ShowModalLocalized(form.get()) != mrOk) return false;
         TPcImageImportOptions options = AOptions;
         std::string error;
+        std::optional<TPcImageImportOptions> proposal;
+        auto* importForm = static_cast<TPcImportForm*>(form.get());
         try {
-            static_cast<TPcImportForm*>(form.get())->ReadOptions(options);
-            if (!ACheck || ACheck(options, error)) {
+            importForm->ReadOptions(options);
+            if (AcceptedByCheck(true, options, ACheck, error, &proposal)) {
                 AOptions = std::move(options);
                 return true;
             }
         } catch (const std::exception& AException) {
             error = AException.what();
         }
+        // A picture size that fits, where the check finds one, replaces the one typed.
+        if (proposal) importForm->ShowProposedSize(proposal->TargetWidth, proposal->TargetHeight);
         AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
 }

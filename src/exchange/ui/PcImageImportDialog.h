@@ -3,6 +3,7 @@
 // every logical index, with live previews of the source and the converted result.
 #include "exchange/PcImageImportOptions.h"
 #include "model/AtariPalette.h"
+#include "model/DialogAcceptCheck.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,12 +23,12 @@ std::unique_ptr<QDialog> CreatePcImageImportDialog(QWidget* AOwner, const std::f
                                                    const TAtariColorRegisters& AColorRegisters);
 // True with AOptions filled on OK; AOptions holds the defaults otherwise. A size or pan that is
 // wrong at OK, and options that ACheck (the owner's check of the step) refuses with the reason in
-// AError, are told in an error box and the dialog comes back with everything as it was left.
+// AError, are told in an error box and the dialog comes back with everything as it was left, but
+// for a picture size that fits where the check proposes one.
 bool ExecutePcImageImportDialog(QWidget* AOwner, const std::filesystem::path& AFileName,
                                 TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels,
                                 const TAtariPalette& APalette, const TAtariColorRegisters& AColorRegisters,
                                 TPcImageImportOptions& AOptions,
-                                const std::function<bool(const TPcImageImportOptions& AOptions, std::string& AError)>&
-                                    ACheck = {});
+                                const TDialogAcceptCheck<TPcImageImportOptions>& ACheck = {});
 
 } // namespace orvik

@@ -311,14 +311,39 @@ void TMainExchangeCommands::CheckPcImport(const std::string& AFileName, const TP
     if (GetAtariGraphicsModeInfo(mode).CharacterMode) CheckPcImportSets(AFileName, AOptions);
 }
 
+std::optional<TPcImageImportOptions> TMainExchangeCommands::ProposePcImportSize(const TPcImageImportOptions& AOptions,
+                                                                                std::string_view AStep) const
+{
+    // A block to paste leaves the picture as it is: its size is never what is refused.
+    if (AOptions.Placement != TPcImageImportPlacement::pcipNewImage) return std::nullopt;
+    const TAtariGraphicsMode mode = AOptions.GraphicsMode;
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    const std::optional<TUnitSize> size =
+        ProposePictureSize(mode, AOptions.TargetWidth, AOptions.TargetHeight, [&](int AWidth, int AHeight) {
+            try {
+                if (GetAtariGraphicsModeInfo(mode).CharacterMode && FUi.ValidateCharacterGeometry)
+                    FUi.ValidateCharacterGeometry(AWidth, AHeight, mode);
+            } catch (const std::exception&) {
+                return false;
+            }
+            return !LivePictureRefusal(*FSession, now, AWidth, AHeight, mode, AStep);
+        });
+    if (!size) return std::nullopt;
+    TPcImageImportOptions proposal = AOptions;
+    proposal.TargetWidth = size->Columns;
+    proposal.TargetHeight = size->Rows;
+    return proposal;
+}
+
 void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
     const std::string step = AppMessageText("Import obrazu PC");
-    const auto check = mec_cpp::CheckOfStep<TPcImageImportOptions>(
-        [this, &step, &AFileName](const TPcImageImportOptions& AOptions) {
+    const TDialogAcceptCheck<TPcImageImportOptions> check(
+        mec_cpp::CheckOfStep<TPcImageImportOptions>([this, &step, &AFileName](const TPcImageImportOptions& AOptions) {
             CheckPcImport(AFileName, AOptions, step);
-        });
+        }),
+        [this, &step](const TPcImageImportOptions& AOptions) { return ProposePcImportSize(AOptions, step); });
     TPcImageImportOptions options;
     if (!FUi.ExecutePcImageImportDialog ||
         !FUi.ExecutePcImageImportDialog(AFileName, FSession->GraphicsMode(), FSession->ProportionalPixels(),

@@ -11,9 +11,11 @@
 #include "exchange/XexViewerProgram.h"
 #include "filedialog/OrvFileDialogRequest.h"
 #include "model/AtariSourceExportOptions.h"
+#include "model/DialogAcceptCheck.h"
 #include "model/EditorSession.h"
 
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,8 +99,7 @@ struct TMainExchangeUiPort {
     std::function<bool(const std::string& AFileName, TSprImportLayout& ALayout)> ExecuteSprImportDialog;
     std::function<bool(const std::string& AFileName, TAtariGraphicsMode AMode, bool AProportional,
                        const TAtariColorRegisters& ARegisters,
-                       const std::function<bool(const TPcImageImportOptions& AOptions, std::string& AError)>& ACheck,
-                       TPcImageImportOptions& AOptions)>
+                       const TDialogAcceptCheck<TPcImageImportOptions>& ACheck, TPcImageImportOptions& AOptions)>
         ExecutePcImageImportDialog;
     std::function<bool(TXexProgramInputs& AInputs, bool AAssemblySource, bool& ADliChosen, bool& APmgChosen)>
         ExecuteXexExportDialog;
@@ -187,6 +188,10 @@ private:
     std::unique_ptr<TScreenDocument> StageAtariImport(const TAtariImportChoice& AChoice, std::string_view AStep,
                                                       std::string& AName) const;
     // What the PC picture import with AOptions asks before the work; raises the refusal.
+    // For PC import options the check refused: the same with the largest picture size that fits
+    // the project file, none when none does.
+    std::optional<TPcImageImportOptions> ProposePcImportSize(const TPcImageImportOptions& AOptions,
+                                                             std::string_view AStep) const;
     void CheckPcImport(const std::string& AFileName, const TPcImageImportOptions& AOptions,
                        std::string_view AStep) const;
     // Raises when the picture's characters would take the live document past the sets it may hold.

@@ -26,7 +26,7 @@
 #include "model/EditorCommands.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"

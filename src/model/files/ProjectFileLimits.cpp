@@ -263,7 +263,14 @@ std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, st
                                               std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
                                               const TLivePictureContent& AContent)
 {
-    TProjectFileTotals now = MeasureProjectFile(ASession);
+    return LivePictureRefusal(ASession, MeasureProjectFile(ASession), AWidth, AHeight, AMode, AStep, AContent);
+}
+
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
+                                              std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
+                                              std::string_view AStep, const TLivePictureContent& AContent)
+{
+    TProjectFileTotals now = ANow;
     TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
     // The content it brings goes out twice, at the top and in the active screen.
     if (AContent.Characters != nullptr) {

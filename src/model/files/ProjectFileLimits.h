@@ -163,6 +163,11 @@ struct TLivePictureContent {
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
                                               std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
                                               const TLivePictureContent& AContent = {});
+// The same against the project measured as ANow (MeasureProjectFile of the session), for a step
+// that tries several sizes.
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
+                                              std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
+                                              std::string_view AStep, const TLivePictureContent& AContent = {});
 // The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);

@@ -37,8 +37,16 @@ bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefau
         entries.OverscanTop = ScreenDialogNumber(dialog, "OverscanTopEdit");
         entries.OverscanRight = ScreenDialogNumber(dialog, "OverscanRightEdit");
         entries.OverscanBottom = ScreenDialogNumber(dialog, "OverscanBottomEdit");
-        // The owner's check (the room left in the project file) after the dialog's own rules.
-        return AcceptedByCheck(ScreenOptionsFromEntries(entries, options, AError), options, ACheck, AError);
+        // The owner's check (the room left in the project file) after the dialog's own rules; a
+        // size that fits, where it finds one, replaces the one typed.
+        std::optional<TNewScreenOptions> proposal;
+        if (AcceptedByCheck(ScreenOptionsFromEntries(entries, options, AError), options, ACheck, AError, &proposal))
+            return true;
+        if (proposal) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("WidthEdit"))->setText(QString::number(proposal->Width));
+            dialog.findChild<QLineEdit*>(QStringLiteral("HeightEdit"))->setText(QString::number(proposal->Height));
+        }
+        return false;
     });
     if (accepted) AResult = options;
     return accepted;

@@ -2,7 +2,7 @@
 // The modal screen dialog: name, size, graphics mode, proportional pixels, width mode and the
 // overscan margins of a new screen or of an existing one. Refused entries are told in an error
 // box and the dialog comes back with them.
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 #include "workspaces/ScreenWindowRules.h"
 
 #include <memory>

@@ -47,8 +47,15 @@ bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigration
         const std::string name = EditText(edit("MapNameEdit"));
         const bool valid = ValidateScreenWorldMigrationEntries(width, height, prefix, name, AError);
         if (valid) options = {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), prefix, name};
-        // The owner's check (the split's plan) after the dialog's own rules.
-        return AcceptedByCheck(valid, options, ACheck, AError);
+        // The owner's check (the split's plan) after the dialog's own rules; a screen size that
+        // fits, where it finds one, replaces the one typed.
+        std::optional<TScreenWorldMigrationOptions> proposal;
+        if (AcceptedByCheck(valid, options, ACheck, AError, &proposal)) return true;
+        if (proposal) {
+            edit("WidthEdit")->setText(QString::number(proposal->ScreenWidthChars));
+            edit("HeightEdit")->setText(QString::number(proposal->ScreenHeightChars));
+        }
+        return false;
     });
     if (accepted) AOptions = options;
     return accepted;

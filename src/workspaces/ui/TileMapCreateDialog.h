@@ -3,7 +3,7 @@
 // or map, and the new size of a tile or of a screen or map. On an invalid entry they show the
 // reason and stay open with the user's entries; they return true with the accepted values and
 // false when cancelled.
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 #include "workspaces/TileMapCreateOptions.h"
 
 #include <memory>

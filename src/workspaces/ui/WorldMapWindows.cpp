@@ -172,8 +172,17 @@ bool ExecuteWorldMapDefinitionDialog(QWidget* AOwner, const std::string& ACaptio
             const int anchor = form->findChild<QComboBox*>(QStringLiteral("AnchorCombo"))->currentIndex();
             options.Anchor = static_cast<TWorldMapResizeAnchor>(std::clamp(anchor, 0, 2));
         }
-        // The owner's check (the room left in the project file) after the dialog's own rules.
-        return AcceptedByCheck(ValidateWorldMapDialogOptions(options, AShowName, AError), options, ACheck, AError);
+        // The owner's check (the room left in the project file) after the dialog's own rules; a
+        // size that fits, where it finds one, replaces the one typed.
+        std::optional<TWorldMapDialogOptions> proposal;
+        if (AcceptedByCheck(ValidateWorldMapDialogOptions(options, AShowName, AError), options, ACheck, AError,
+                            &proposal))
+            return true;
+        if (proposal) {
+            edit("WidthEdit")->setText(QString::number(proposal->Width));
+            edit("HeightEdit")->setText(QString::number(proposal->Height));
+        }
+        return false;
     });
     if (accepted) AResult = options;
     return accepted;

@@ -4,7 +4,7 @@
 // command themselves: a command goes to OnCommand with the selected map id while the popup is
 // still open, so the owner's dialogs stand over it.
 #include "model/ScreenWorldModel.h"
-#include "workspaces/DialogAcceptCheck.h"
+#include "model/DialogAcceptCheck.h"
 #include "workspaces/ScreenWindowRules.h"
 
 #include <cstdint>
