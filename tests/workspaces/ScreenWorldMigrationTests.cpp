@@ -741,3 +741,95 @@ TEST_F(MigrationCommandFixture, ASplitThatWouldRunOutOfIdsIsRefusedBeforeTheQues
 
 } // namespace
 } // namespace orvik::screen_world_migration_tests
+
+namespace orvik::screen_world_migration_proposal_tests {
+namespace {
+
+// A split whose screens would leave too much background: the dialog opens with, and after a
+// refused OK shows, the tallest screen size that fits, which may be far below the one typed.
+class MigrationProposalFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        TCharacterDocument& document = Session.CharacterDocument();
+        document.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        document.AddCharacterSet().SetUsedCount(1);
+        Session.BindLiveDocument();
+        Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran");
+        Port.ShowError = [this](const std::string& AText) { Errors.push_back(AText); };
+        Port.Confirm = [](const std::string&) { return true; };
+        Port.CaptureActiveScreen = [this] { Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
+    }
+    TScreenWorldProject& Project() { return Session.ActiveScreenContext().Project(); }
+    // Screens whose pixels leave room for ARoom more.
+    void LeaveRoom(std::int64_t ARoom)
+    {
+        std::int64_t left = ProjectMaxScreenPixels - ARoom - MeasureProjectFile(Session).ScreenPixels;
+        while (left > 0) {
+            const int rows = static_cast<int>(std::min<std::int64_t>(left / 2048, 2048));
+            if (rows == 0) {
+                Project().AddScreen("Reszta", static_cast<int>(left), 1);
+                break;
+            }
+            Project().AddScreen("Duzy", 2048, rows);
+            left -= std::int64_t{2048} * rows;
+        }
+    }
+
+    TEditorSession Session{160, 192};
+    TScreenWorldMigrationPort Port;
+    std::vector<std::string> Errors;
+};
+
+TEST_F(MigrationProposalFixture, TheDialogShowsTheScreenSizeThatFits)
+{
+    // 40 x 30 characters of 4 x 8 pixels: 38,400 pixels in screens of 40 x 15, 61,440 in 40 x 24.
+    const TCharacterMap map(1, "Kraina", TCharacterMapKind::cmkMap, 40, 30, {});
+    LeaveRoom(40000);
+    const int screens = Project().ScreenCount();
+    TScreenWorldMigrationOptions shown;
+    std::vector<std::string> refusals;
+    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions& ADefaults,
+                                 const TDialogAcceptCheck<TScreenWorldMigrationOptions>& ACheck,
+                                 TScreenWorldMigrationOptions& AOut) {
+        shown = ADefaults;
+        // As the dialog does: the typed size refused, the proposal put in its fields, OK again.
+        TScreenWorldMigrationOptions typed = ADefaults;
+        typed.ScreenWidthChars = 40;
+        typed.ScreenHeightChars = 24;
+        std::string error;
+        std::optional<TScreenWorldMigrationOptions> proposal;
+        if (AcceptedByCheck(true, typed, ACheck, error, &proposal)) return false;
+        refusals.push_back(error);
+        if (!proposal || !AcceptedByCheck(true, *proposal, ACheck, error)) return false;
+        AOut = *proposal;
+        return true;
+    };
+    ASSERT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    EXPECT_EQ(shown.ScreenWidthChars, 40);
+    EXPECT_EQ(shown.ScreenHeightChars, 15);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find(DialogProposalNote()), std::string::npos) << refusals[0];
+    EXPECT_TRUE(Errors.empty());
+    ASSERT_EQ(Project().ScreenCount(), screens + 2);
+    EXPECT_EQ(Project().GetScreen(screens).Image().Height(), 15 * 8);
+    EXPECT_FALSE(ProjectFileLimitExcess(MeasureProjectFile(Session)).has_value());
+}
+
+TEST_F(MigrationProposalFixture, NothingIsProposedWhereNoSmallerScreenFits)
+{
+    const TCharacterMap map(1, "Kraina", TCharacterMapKind::cmkMap, 40, 30, {});
+    LeaveRoom(30000);
+    TScreenWorldMigrationOptions typed;
+    typed.ScreenWidthChars = 40;
+    typed.ScreenHeightChars = 24;
+    typed.ScreenNamePrefix = "Kraina ekran";
+    typed.WorldMapName = "Kraina";
+    const TScreenWorldMigrationSource source{&map, &Session.CharacterDocument(),
+                                             Session.ActiveScreenContext().ActiveScreen(), &Project(), {}, &Session};
+    EXPECT_FALSE(ProposeScreenWorldMigrationSize(source, typed, &Project()).has_value());
+}
+
+} // namespace
+} // namespace orvik::screen_world_migration_proposal_tests
