@@ -24,6 +24,7 @@
 #include "canvas/MainCanvasController.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
+#include "model/DialogAcceptCheck.h"
 #include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ProjectFileLimits.h"
@@ -731,7 +732,7 @@ TEST_F(MainFormFullProjectTest, ARefusedAtariImportComesBackInItsDialogWithTheCh
 }
 
 // A PC picture taken at its own size, 640 x 400, is refused at OK: the refusal is told and the
-// dialog comes back with the profile and the dithering chosen; the normal profile then fits in
+// dialog comes back with the profile and the dithering chosen and the largest size that fits; the normal profile then fits in
 // place of the 320 x 192 picture and is one undo step.
 TEST_F(MainFormFullProjectTest, ARefusedPcPictureImportComesBackInItsDialogWithTheChoices)
 {
@@ -759,9 +760,12 @@ TEST_F(MainFormFullProjectTest, ARefusedPcPictureImportComesBackInItsDialogWithT
     Files = {file};
     Form->DocumentWorkflow().ExecuteOpen();
     EXPECT_EQ(Shown, (std::vector<std::string>{"PcImageImportDialog",
-                                               Refused("Import obrazu PC", std::int64_t{width} * height - 61440),
+                                               Refused("Import obrazu PC", std::int64_t{width} * height - 61440) +
+                                                   "\n\n" + DialogProposalNote(),
                                                "PcImageImportDialog"}));
-    EXPECT_EQ(kept, (std::vector<QString>{"Oryginal", "Bayer", QString("Wynik: %1x%2").arg(width).arg(height)}));
+    // The picture's width with the rows that fit in the room left (36,864 besides the picture's
+    // 61,440) replaces the size typed.
+    EXPECT_EQ(kept, (std::vector<QString>{"Oryginal", "Bayer", QString("Wynik: %1x%2").arg(width).arg(153)}));
     EXPECT_EQ(Image().Width(), 320);
     EXPECT_EQ(Image().Height(), 192);
     EXPECT_EQ(Form->Session().UndoManager().Count(), UndoSteps + 1);

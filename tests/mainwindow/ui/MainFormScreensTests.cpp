@@ -445,11 +445,12 @@ TEST_F(MainFormScreensTest, ANewScreenTooLargeForTheProjectKeepsItsDialogOpen)
     EXPECT_EQ(run.Shown["HeightEdit"], QStringLiteral("1"));
     EXPECT_EQ(run.Boxes, std::vector<std::string>{Format(
                              "Krok \"Nowy ekran\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
-                             "Piksele ekranow: limit pliku %s, wolne jeszcze 100, krok dodaje 101.",
-                             {AppNumberText(ProjectMaxScreenPixels)})});
+                             "Piksele ekranow: limit pliku %s, wolne jeszcze 100, krok dodaje 101.\n\n%s",
+                             {AppNumberText(ProjectMaxScreenPixels), DialogProposalNote()})});
     EXPECT_EQ(run.Shows, 2);
     EXPECT_EQ(run.Kept["NameEdit"], QStringLiteral("Plansza"));
-    EXPECT_EQ(run.Kept["WidthEdit"], QStringLiteral("101"));
+    // The widest picture of one row that fits replaces the one typed.
+    EXPECT_EQ(run.Kept["WidthEdit"], QStringLiteral("100"));
     EXPECT_EQ(Project().ScreenCount(), screens);
     EXPECT_EQ(session.UndoManager().Count(), undo);
     EXPECT_FALSE(session.Modified());
@@ -482,7 +483,8 @@ TEST_F(MainFormScreensTest, ScreenPropertiesAreHeldToTheirResultNotToTheStepsOnT
     }
     ASSERT_EQ(taller.Boxes.size(), 1u);
     EXPECT_NE(taller.Boxes[0].find("wolne jeszcze 100, krok dodaje 160."), std::string::npos) << taller.Boxes[0];
-    EXPECT_EQ(taller.Kept["HeightEdit"], QStringLiteral("62"));
+    // The tallest that fits replaces the height typed.
+    EXPECT_EQ(taller.Kept["HeightEdit"], QStringLiteral("61"));
     EXPECT_EQ(session.UndoManager().Count(), undo);
     EXPECT_FALSE(session.Modified());
 
