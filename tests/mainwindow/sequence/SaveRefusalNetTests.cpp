@@ -16,6 +16,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "model/files/ProjectFileVerdict.h"
+#include "support/DliPaths.h"
 #include "support/EveryKindProject.h"
 #include "support/ProjectFileTotalsPrinter.h"
 
@@ -33,6 +34,7 @@ namespace {
 using enum TAtariGraphicsMode;
 using L = TProjectFileLimit;
 using R = TProjectFileRule;
+using test::Paths;
 
 class SaveRefusalNet : public test::TMainFormFixture {
 protected:
@@ -98,25 +100,6 @@ TDliAutomation& Gradient(TScreenDocument& AScreen, const std::string& AName = "A
     gradient.SetEndLine(static_cast<std::uint16_t>(AEndLine));
     gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK)).AddPoint(0, 1);
     return gradient;
-}
-
-// Tracks of the given point counts on lines 0, 1, 2..., in player/missile paths of as many tracks
-// as they have targets.
-void Paths(TScreenDocument& AScreen, const std::vector<int>& APoints)
-{
-    std::vector<TDliAutomationTarget> targets;
-    for (int r = 0; r < 4; ++r) targets.push_back(TDliAutomationTarget::ForColor(static_cast<TAtariColorRegister>(r)));
-    for (int r = 0; r < static_cast<int>(DliPmgRegisterCount); ++r)
-        targets.push_back(TDliAutomationTarget::ForPmg(static_cast<TDliPmgRegister>(r)));
-    TDliAutomation* path = nullptr;
-    for (std::size_t t = 0; t < APoints.size(); ++t) {
-        if (t % targets.size() == 0) {
-            path = &AScreen.DliAutomations().Add(TDliAutomationKind::dakPmgPath, "P");
-            path->SetEndLine(ProjectMaxDliLine);
-        }
-        TDliAutomationTrack& track = path->AddTrack(targets[t % targets.size()]);
-        for (int p = 0; p < APoints[t]; ++p) track.AddPoint(static_cast<std::uint16_t>(p), 1);
-    }
 }
 
 // Character screens of 2048 cells a row take the file to ARoom bytes short of the most the reader

@@ -11,6 +11,7 @@
 #include "model/files/ByteBuilder.h"
 #include "model/files/ProjectFileLimits.h"
 #include "model/files/ProjectFileVerdict.h"
+#include "support/DliPaths.h"
 #include "support/EveryKindProject.h"
 #include "support/ProjectDocuments.h"
 #include "support/ProjectSaveRefusal.h"
@@ -33,6 +34,7 @@ namespace orvik {
 namespace project_file_writer_limits_tests {
 
 using test::AsBytes;
+using test::Paths;
 using test::MessageOf;
 using test::TBytes;
 using test::TTestFolder;
@@ -227,31 +229,6 @@ TDliAutomation& Gradient(TScreenDocument& AScreen, int AEndLine = 191)
     gradient.SetEndLine(static_cast<std::uint16_t>(AEndLine));
     gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK)).AddPoint(0, 1);
     return gradient;
-}
-
-// The targets a player/missile path can drive: the four player colours and every P/M register.
-std::vector<TDliAutomationTarget> PathTargets()
-{
-    std::vector<TDliAutomationTarget> targets;
-    for (int r = 0; r < 4; ++r) targets.push_back(TDliAutomationTarget::ForColor(static_cast<TAtariColorRegister>(r)));
-    for (int r = 0; r < static_cast<int>(DliPmgRegisterCount); ++r)
-        targets.push_back(TDliAutomationTarget::ForPmg(static_cast<TDliPmgRegister>(r)));
-    return targets;
-}
-
-// Tracks of the given point counts, on lines 0, 1, 2..., in paths of as many tracks as they can take.
-void Paths(TScreenDocument& AScreen, const std::vector<int>& APoints)
-{
-    const std::vector<TDliAutomationTarget> targets = PathTargets();
-    TDliAutomation* path = nullptr;
-    for (std::size_t t = 0; t < APoints.size(); ++t) {
-        if (t % targets.size() == 0) {
-            path = &AScreen.DliAutomations().Add(TDliAutomationKind::dakPmgPath, "A");
-            path->SetEndLine(ProjectMaxDliLine);
-        }
-        TDliAutomationTrack& track = path->AddTrack(targets[t % targets.size()]);
-        for (int p = 0; p < APoints[t]; ++p) track.AddPoint(static_cast<std::uint16_t>(p), 1);
-    }
 }
 
 // A project whose file has exactly ABytes: character screens of 2048 x 2048 cells (their bytes take
