@@ -76,29 +76,14 @@ TDialogAcceptCheck<TOptions> GrowthCheck(
             }};
 }
 
-// A screen's entries with the largest picture that fits in place of theirs.
-std::optional<TNewScreenOptions> ScreenOfFittingSize(const TNewScreenOptions& AOptions,
-                                                     const std::function<bool(const TNewScreenOptions&)>& AFits)
+// AOptions with the size APropose finds (from their Width x Height and a test of a size) in place
+// of theirs, or none.
+template <typename TOptions, typename TPropose>
+std::optional<TOptions> WithProposedSize(const TOptions& AOptions, const std::function<bool(const TOptions&)>& AFits,
+                                         TPropose APropose)
 {
-    TNewScreenOptions tried = AOptions;
-    const std::optional<TUnitSize> size =
-        ProposePictureSize(AOptions.GraphicsMode, AOptions.Width, AOptions.Height, [&](int AWidth, int AHeight) {
-            tried.Width = AWidth;
-            tried.Height = AHeight;
-            return AFits(tried);
-        });
-    if (!size) return std::nullopt;
-    tried.Width = size->Columns;
-    tried.Height = size->Rows;
-    return tried;
-}
-
-// A world map's entries with the largest size that fits in place of theirs.
-std::optional<TWorldMapDialogOptions> WorldMapOfFittingSize(const TWorldMapDialogOptions& AOptions,
-                                                            const std::function<bool(const TWorldMapDialogOptions&)>& AFits)
-{
-    TWorldMapDialogOptions tried = AOptions;
-    const std::optional<TUnitSize> size = ProposeFittingSize(AOptions.Width, AOptions.Height, [&](int AWidth, int AHeight) {
+    TOptions tried = AOptions;
+    const std::optional<TUnitSize> size = APropose(AOptions.Width, AOptions.Height, [&](int AWidth, int AHeight) {
         tried.Width = AWidth;
         tried.Height = AHeight;
         return AFits(tried);
@@ -107,6 +92,24 @@ std::optional<TWorldMapDialogOptions> WorldMapOfFittingSize(const TWorldMapDialo
     tried.Width = size->Columns;
     tried.Height = size->Rows;
     return tried;
+}
+
+// A screen's entries with the largest picture that fits in place of theirs.
+std::optional<TNewScreenOptions> ScreenOfFittingSize(const TNewScreenOptions& AOptions,
+                                                     const std::function<bool(const TNewScreenOptions&)>& AFits)
+{
+    return WithProposedSize(AOptions, AFits, [&](int AWidth, int AHeight, const auto& AFitsSize) {
+        return ProposePictureSize(AOptions.GraphicsMode, AWidth, AHeight, AFitsSize);
+    });
+}
+
+// A world map's entries with the largest size that fits in place of theirs.
+std::optional<TWorldMapDialogOptions> WorldMapOfFittingSize(const TWorldMapDialogOptions& AOptions,
+                                                            const std::function<bool(const TWorldMapDialogOptions&)>& AFits)
+{
+    return WithProposedSize(AOptions, AFits, [](int AColumns, int ARows, const auto& AFitsSize) {
+        return ProposeFittingSize(AColumns, ARows, AFitsSize);
+    });
 }
 
 // What opening AScreen adds: in a character mode the picture shown has a layout, which every save
