@@ -179,7 +179,7 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
 std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                                                     std::string_view AStep);
 // The first limit a measured project passes, naming it and by how much; none when a save writes it
-// and the reader opens it again.
+// and the reader opens it again. A seam for tests: the program asks the writers' verdict.
 std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATotals);
 // A total AValue past ALimit: the limit, the total and by how much.
 std::string ProjectFileLimitText(TProjectFileLimit ALimit, std::int64_t AValue);
