@@ -322,8 +322,8 @@ void PaintDliTimingBar(const TMainDliTimingBarPresentation& APresentation)
         // The separator at y = bottom belongs to the row too.
         if (bottom < p.ClipRect.Top || top >= p.ClipRect.Bottom) continue;
         TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(i, ColorRegisterSetFromWord(colorMask), DliPmgRegisterSetFromWord(pmgMask),
-                                     p.Screen ? &misses : nullptr, timing);
+        RateDliProgramLine(i, ColorRegisterSetFromWord(colorMask), DliPmgRegisterSetFromWord(pmgMask),
+                           p.Screen ? &misses : nullptr, timing);
         const std::int64_t scaled = CeilDiv(std::int64_t(p.BarMaxWidth) * std::max(0, timing.CriticalCycles),
                                             p.ScaleCycles);
         const auto width = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(scaled, 2),

@@ -53,6 +53,117 @@ std::string DeadlineDetails(bool pmg)
     return details;
 }
 
+using enum TDliHardwareRisk;
+
+// What the screen's misses say of a line: none where they do not name it.
+TDliScreenMiss MissOf(const std::map<int, TDliScreenMiss>& misses, int line)
+{
+    const auto miss = misses.find(line);
+    return miss != misses.end() ? miss->second : TDliScreenMiss::dsmNone;
+}
+
+// The counts, cycles and risk of a line by its registers alone, without texts: the timing bar
+// rates every line it paints.
+void RateLine(int playfieldCount, int pmgCount, int extraCount, TDliHardwareTiming& timing)
+{
+    const int pf = std::max(0, playfieldCount);
+    const int pmg = std::max(0, pmgCount);
+    const int extra = std::max(0, extraCount);
+    timing = TDliHardwareTiming{};
+    timing.PlayfieldRegisterCount = pf;
+    timing.PmgRegisterCount = pmg;
+    timing.ExtraCriticalStoreCount = extra;
+    const int n = pf + pmg + extra;
+    timing.ActiveRegisterCount = n;
+
+    // The first three values wait in A, X and Y and cost one store each after WSYNC; every further
+    // value needs a load and a store inside the blank.
+    const int preloaded = std::min(n, 3);
+    const int remaining = n - preloaded;
+    static const int preloadCycles[] = {0, 2, 4, 6};
+    timing.CriticalCycles = 4 * preloaded + 6 * remaining;
+    // Around them: a save and a restore of each CPU register used, the WSYNC store and RTI, and the
+    // next handler's address put into VDSLST after the stores, counted with both bytes as when that
+    // handler lies in another page.
+    const int nextVectorCycles = n > 0 ? 12 : 0;
+    timing.TotalCycles =
+        6 * preloaded + preloadCycles[preloaded] + timing.CriticalCycles + 10 + nextVectorCycles;
+
+    timing.Risk = dhrNone;
+    if (n == 0) return;
+    // Player/missile DMA takes cycles from the blank.
+    const int budget = pmg > 0 ? 22 : 24;
+    if (timing.CriticalCycles >= budget)
+        timing.Risk = dhrDeadline;
+    else if (timing.CriticalCycles >= budget - 6)
+        timing.Risk = dhrWarning;
+}
+
+// The screen's rating in place of the count's, for a line that changes something.
+void RateMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
+{
+    if (timing.ActiveRegisterCount == 0) return;
+    timing.Risk = DliScreenMissIsLate(miss) ? dhrDeadline : miss == TDliScreenMiss::dsmNoMargin ? dhrWarning : dhrNone;
+}
+
+// The reason the screen gives for a line's rating.
+std::string MissDetails(TDliScreenMiss miss, bool pmg)
+{
+    switch (miss) {
+    case TDliScreenMiss::dsmNone: return OkDetails(pmg);
+    case TDliScreenMiss::dsmNoMargin: return WarningDetails(pmg);
+    case TDliScreenMiss::dsmRegisters:
+        return AppText("status.dli.details.registers",
+                       "Za duzo rejestrow w tej linii: nawet bez innych zmian w poblizu ich zapis nie zdazy "
+                       "przed obrazem linii. Zmieniaj mniej rejestrow albo rozloz zmiany na sasiednie linie.");
+    case TDliScreenMiss::dsmCharacterSet:
+        return AppText("status.dli.details.character_set",
+                       "Zmiana zestawu znakow: zapis CHBASE, ktory na poczatku wiersza przelacza zestaw, "
+                       "zabiera procedurze DLI cykle, wiec zmiana w tej linii nie zdazy przed jej obrazem. "
+                       "Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
+    case TDliScreenMiss::dsmCharacterNames:
+        return AppText("status.dli.details.character_names",
+                       "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
+                       "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
+                       "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
+    case TDliScreenMiss::dsmCharacterNamesAbove:
+        return AppText("status.dli.details.character_names_above",
+                       "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow i "
+                       "zostawia procedurze DLI za malo cykli, wiec zmiana w tej linii nie zdazy przed jej "
+                       "obrazem. Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o "
+                       "linie.");
+    case TDliScreenMiss::dsmLate: return DeadlineDetails(pmg);
+    case TDliScreenMiss::dsmFirstRowAtTop:
+        return AppText("status.dli.details.first_row_at_top",
+                       "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "
+                       "List, ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od "
+                       "drugiego wiersza.");
+    }
+    return {};
+}
+
+// The texts of a rated line: the screen's reason where the screen rated it (miss), the count's
+// otherwise.
+void Describe(std::optional<TDliScreenMiss> miss, TDliHardwareTiming& timing)
+{
+    if (timing.ActiveRegisterCount == 0) {
+        timing.Summary = AppText("status.dli.no_register_changes", "Brak aktywnych zmian rejestrow.");
+        timing.Details = AppText("status.dli.no_load", "Wpis nie generuje obciazenia DLI.");
+        return;
+    }
+    const bool pmg = timing.PmgRegisterCount > 0;
+    timing.Summary = TimingSummary(timing);
+    if (miss) {
+        timing.Details = MissDetails(*miss, pmg);
+        return;
+    }
+    switch (timing.Risk) {
+    case dhrNone: timing.Details = OkDetails(pmg); break;
+    case dhrWarning: timing.Details = WarningDetails(pmg); break;
+    case dhrDeadline: timing.Details = DeadlineDetails(pmg); break;
+    }
+}
+
 // The stores of one line's step in the exported handler, in its order: a character-set switch
 // first, then the line's own.
 using TLineStores = std::vector<TDliRegisterStore>;
@@ -141,63 +252,26 @@ std::string DliHardwareRiskText(TDliHardwareRisk risk)
 
 void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDliHardwareTiming& timing)
 {
-    const int pf = std::max(0, playfieldCount);
-    const int pmg = std::max(0, pmgCount);
-    const int extra = std::max(0, extraCount);
-    timing = TDliHardwareTiming{};
-    timing.PlayfieldRegisterCount = pf;
-    timing.PmgRegisterCount = pmg;
-    timing.ExtraCriticalStoreCount = extra;
-    const int n = pf + pmg + extra;
-    timing.ActiveRegisterCount = n;
+    dli_hardware_limits_cpp::RateLine(playfieldCount, pmgCount, extraCount, timing);
+    dli_hardware_limits_cpp::Describe(std::nullopt, timing);
+}
 
-    // The first three values wait in A, X and Y and cost one store each after WSYNC; every further
-    // value needs a load and a store inside the blank.
-    const int preloaded = std::min(n, 3);
-    const int remaining = n - preloaded;
-    static const int preloadCycles[] = {0, 2, 4, 6};
-    timing.CriticalCycles = 4 * preloaded + 6 * remaining;
-    // Around them: a save and a restore of each CPU register used, the WSYNC store and RTI, and the
-    // next handler's address put into VDSLST after the stores, counted with both bytes as when that
-    // handler lies in another page.
-    const int nextVectorCycles = n > 0 ? 12 : 0;
-    timing.TotalCycles =
-        6 * preloaded + preloadCycles[preloaded] + timing.CriticalCycles + 10 + nextVectorCycles;
-
-    if (n == 0) {
-        timing.Risk = dhrNone;
-        timing.Summary = AppText("status.dli.no_register_changes", "Brak aktywnych zmian rejestrow.");
-        timing.Details = AppText("status.dli.no_load", "Wpis nie generuje obciazenia DLI.");
-        return;
-    }
-
-    // Player/missile DMA takes cycles from the blank.
-    const int budget = pmg > 0 ? 22 : 24;
-    if (timing.CriticalCycles >= budget)
-        timing.Risk = dhrDeadline;
-    else if (timing.CriticalCycles >= budget - 6)
-        timing.Risk = dhrWarning;
-    else
-        timing.Risk = dhrNone;
-
+void RateDliProgramLine(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
+                        const std::map<int, TDliScreenMiss>* misses, TDliHardwareTiming& timing)
+{
     using namespace dli_hardware_limits_cpp;
-    timing.Summary = TimingSummary(timing);
-    switch (timing.Risk) {
-    case dhrNone: timing.Details = OkDetails(pmg > 0); break;
-    case dhrWarning: timing.Details = WarningDetails(pmg > 0); break;
-    case dhrDeadline: timing.Details = DeadlineDetails(pmg > 0); break;
-    }
+    int playfieldCount = 0, pmgCount = 0;
+    CountRegisters(colors, pmg, playfieldCount, pmgCount);
+    RateLine(playfieldCount, pmgCount, 0, timing);
+    if (misses != nullptr) RateMiss(MissOf(*misses, line), timing);
 }
 
 void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
                                   const std::map<int, TDliScreenMiss>* misses, TDliHardwareTiming& timing)
 {
-    int playfieldCount = 0, pmgCount = 0;
-    dli_hardware_limits_cpp::CountRegisters(colors, pmg, playfieldCount, pmgCount);
-    EstimateDliLineTiming(playfieldCount, pmgCount, 0, timing);
-    if (misses == nullptr) return;
-    const auto miss = misses->find(line);
-    ApplyDliScreenMiss(miss != misses->end() ? miss->second : TDliScreenMiss::dsmNone, timing);
+    using namespace dli_hardware_limits_cpp;
+    RateDliProgramLine(line, colors, pmg, misses, timing);
+    Describe(misses != nullptr ? std::optional(MissOf(*misses, line)) : std::nullopt, timing);
 }
 
 void EstimateDliProgramLineTiming(const TDliColorProgram* program, int lineCount, int line,
@@ -396,46 +470,9 @@ const std::map<int, TDliScreenMiss>& TDliScreenMissCache::Misses(const std::vect
 
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
 {
-    using namespace dli_hardware_limits_cpp;
     if (timing.ActiveRegisterCount == 0) return;
-    const bool pmg = timing.PmgRegisterCount > 0;
-    timing.Risk = DliScreenMissIsLate(miss) ? dhrDeadline : miss == TDliScreenMiss::dsmNoMargin ? dhrWarning : dhrNone;
-    switch (miss) {
-    case TDliScreenMiss::dsmNone: timing.Details = OkDetails(pmg); break;
-    case TDliScreenMiss::dsmNoMargin: timing.Details = WarningDetails(pmg); break;
-    case TDliScreenMiss::dsmRegisters:
-        timing.Details = AppText("status.dli.details.registers",
-                                 "Za duzo rejestrow w tej linii: nawet bez innych zmian w poblizu ich zapis nie zdazy "
-                                 "przed obrazem linii. Zmieniaj mniej rejestrow albo rozloz zmiany na sasiednie linie.");
-        break;
-    case TDliScreenMiss::dsmCharacterSet:
-        timing.Details = AppText("status.dli.details.character_set",
-                                 "Zmiana zestawu znakow: zapis CHBASE, ktory na poczatku wiersza przelacza zestaw, "
-                                 "zabiera procedurze DLI cykle, wiec zmiana w tej linii nie zdazy przed jej obrazem. "
-                                 "Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
-        break;
-    case TDliScreenMiss::dsmCharacterNames:
-        timing.Details = AppText("status.dli.details.character_names",
-                                 "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
-                                 "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
-                                 "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
-        break;
-    case TDliScreenMiss::dsmCharacterNamesAbove:
-        timing.Details = AppText("status.dli.details.character_names_above",
-                                 "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow i "
-                                 "zostawia procedurze DLI za malo cykli, wiec zmiana w tej linii nie zdazy przed jej "
-                                 "obrazem. Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o "
-                                 "linie.");
-        break;
-    case TDliScreenMiss::dsmLate: timing.Details = DeadlineDetails(pmg); break;
-    case TDliScreenMiss::dsmFirstRowAtTop:
-        timing.Details = AppText("status.dli.details.first_row_at_top",
-                                 "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "
-                                 "List, ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od "
-                                 "drugiego wiersza.");
-        break;
-    }
-    timing.Summary = TimingSummary(timing);
+    dli_hardware_limits_cpp::RateMiss(miss, timing);
+    dli_hardware_limits_cpp::Describe(miss, timing);
 }
 
 } // namespace orvik

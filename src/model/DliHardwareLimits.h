@@ -89,6 +89,10 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
 // without them (no screen) the count of registers does.
 void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
                                   const std::map<int, TDliScreenMiss>* misses, TDliHardwareTiming& timing);
+// The same rating (counts, cycles and risk) without its texts, for a view that shows the rating
+// alone: the timing bar rates every line at every paint.
+void RateDliProgramLine(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
+                        const std::map<int, TDliScreenMiss>* misses, TDliHardwareTiming& timing);
 // The same for one line of a program: its enabled entries on the line united when the line is
 // below lineCount (no changes otherwise), the misses worked out over the whole program when a
 // screen is given (through the cache when one is given).
