@@ -2,7 +2,8 @@
 // The check a dialog runs on its entries when OK is pressed, for the rules its owner knows (the
 // room left in the project file): false, with the reason in AError, keeps the dialog open with
 // what was typed. An empty check accepts. A check may also propose entries for those it refuses:
-// the same ones with a smaller size that it accepts, which the dialog puts into its size fields.
+// the same ones with a smaller size that it accepts and that keeps what is there, which the dialog
+// puts into its size fields.
 #include "model/AtariGraphicsModes.h"
 
 #include <concepts>
@@ -76,15 +77,24 @@ struct TUnitSize {
     bool operator==(const TUnitSize&) const = default;
 };
 
-// The size to propose in place of AColumns x ARows, which AFits refused: the same columns and
-// the most rows below ARows that fit; when not even one row fits, the most columns below AColumns
-// that fit in one row, with the most rows up to ARows that fit at that width. None when not even
-// one unit fits. AFits need not grow with the size (a split's background cells do not).
-std::optional<TUnitSize> ProposeFittingSize(int AColumns, int ARows, const std::function<bool(int AColumns, int ARows)>& AFits);
+// What a dialog that makes something new has to keep: nothing, so any size of one unit or more.
+inline constexpr TUnitSize NothingToKeep{1, 1};
+
+// The size to propose in place of AColumns x ARows, which AFits refused, never smaller in either
+// side than AKeep (what is there now, which a smaller size would cut): the same columns and the
+// most rows below ARows that fit; when none does, the most columns below AColumns that fit with
+// AKeep's rows, with the most rows up to ARows that fit at that width. None when not even AKeep
+// fits, or when the size typed is itself below it. AFits need not grow with the size (a split's
+// background cells do not).
+std::optional<TUnitSize> ProposeFittingSize(int AColumns, int ARows,
+                                            const std::function<bool(int AColumns, int ARows)>& AFits,
+                                            TUnitSize AKeep = NothingToKeep);
 
 // The same for a picture of AWidth x AHeight pixels in AMode, in whole character cells in a
-// character mode (a size that is not is taken down to whole cells); the answer is in pixels.
+// character mode (a size that is not is taken down to whole cells, and AKeep, in pixels, up to
+// them); the answer is in pixels.
 std::optional<TUnitSize> ProposePictureSize(TAtariGraphicsMode AMode, int AWidth, int AHeight,
-                                            const std::function<bool(int AWidth, int AHeight)>& AFits);
+                                            const std::function<bool(int AWidth, int AHeight)>& AFits,
+                                            TUnitSize AKeep = NothingToKeep);
 
 } // namespace orvik

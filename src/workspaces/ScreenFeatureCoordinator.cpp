@@ -94,22 +94,27 @@ std::optional<TOptions> WithProposedSize(const TOptions& AOptions, const std::fu
     return tried;
 }
 
-// A screen's entries with the largest picture that fits in place of theirs.
-std::optional<TNewScreenOptions> ScreenOfFittingSize(const TNewScreenOptions& AOptions,
-                                                     const std::function<bool(const TNewScreenOptions&)>& AFits)
+// For a GrowthCheck: a screen's entries with the largest picture that fits and keeps AKeep (the
+// picture there now, in pixels) in place of theirs.
+auto ScreenOfFittingSize(TUnitSize AKeep)
 {
-    return WithProposedSize(AOptions, AFits, [&](int AWidth, int AHeight, const auto& AFitsSize) {
-        return ProposePictureSize(AOptions.GraphicsMode, AWidth, AHeight, AFitsSize);
-    });
+    return [AKeep](const TNewScreenOptions& AOptions, const std::function<bool(const TNewScreenOptions&)>& AFits) {
+        return WithProposedSize(AOptions, AFits, [&](int AWidth, int AHeight, const auto& AFitsSize) {
+            return ProposePictureSize(AOptions.GraphicsMode, AWidth, AHeight, AFitsSize, AKeep);
+        });
+    };
 }
 
-// A world map's entries with the largest size that fits in place of theirs.
-std::optional<TWorldMapDialogOptions> WorldMapOfFittingSize(const TWorldMapDialogOptions& AOptions,
-                                                            const std::function<bool(const TWorldMapDialogOptions&)>& AFits)
+// For a GrowthCheck: a world map's entries with the largest size that fits and keeps AKeep (the
+// map there now, in screens) in place of theirs.
+auto WorldMapOfFittingSize(TUnitSize AKeep)
 {
-    return WithProposedSize(AOptions, AFits, [](int AColumns, int ARows, const auto& AFitsSize) {
-        return ProposeFittingSize(AColumns, ARows, AFitsSize);
-    });
+    return [AKeep](const TWorldMapDialogOptions& AOptions,
+                   const std::function<bool(const TWorldMapDialogOptions&)>& AFits) {
+        return WithProposedSize(AOptions, AFits, [&](int AColumns, int ARows, const auto& AFitsSize) {
+            return ProposeFittingSize(AColumns, ARows, AFitsSize, AKeep);
+        });
+    };
 }
 
 // What opening AScreen adds: in a character mode the picture shown has a layout, which every save
@@ -319,7 +324,7 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
     const TDialogAcceptCheck<TNewScreenOptions> fits = screen_feature_coordinator_cpp::GrowthCheck<TNewScreenOptions>(
         MeasureProjectFile(*FSession), AppMessageText("Parametry ekranu"),
         [this](const TNewScreenOptions& AOptions) { return ScreenPropertiesGrowth(AOptions); },
-        screen_feature_coordinator_cpp::ScreenOfFittingSize);
+        screen_feature_coordinator_cpp::ScreenOfFittingSize({FSession->Image().Width(), FSession->Image().Height()}));
     if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, fits, result))
         return;
     ApplyScreenProperties(AScreenId, result);
@@ -411,7 +416,7 @@ void TScreenFeatureCoordinator::NewScreen()
     FitNewScreenSize(now, defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
     const TDialogAcceptCheck<TNewScreenOptions> fits =
-        GrowthCheck<TNewScreenOptions>(now, step, NewScreenGrowth, ScreenOfFittingSize);
+        GrowthCheck<TNewScreenOptions>(now, step, NewScreenGrowth, ScreenOfFittingSize(NothingToKeep));
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;
     if (!ProjectCanGrow(NewScreenGrowth(result), step)) return;
     CallSlot(FCallbacks.OnPushUndo, step);
@@ -743,7 +748,7 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
                     return screen_feature_coordinator_cpp::NewWorldMapGrowth(AOptions.Width, AOptions.Height,
                                                                              TrimBlanks(AOptions.Name));
                 },
-                screen_feature_coordinator_cpp::WorldMapOfFittingSize);
+                screen_feature_coordinator_cpp::WorldMapOfFittingSize(NothingToKeep));
         // The dialog opens with a size that fits.
         if (std::string ignored; !fits(defaults, ignored))
             if (const std::optional<TWorldMapDialogOptions> fitting = fits.Proposal(defaults)) defaults = *fitting;
@@ -810,7 +815,8 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         };
         const TDialogAcceptCheck<TWorldMapDialogOptions> fits =
             screen_feature_coordinator_cpp::GrowthCheck<TWorldMapDialogOptions>(
-                MeasureProjectFile(*FSession), step, growth, screen_feature_coordinator_cpp::WorldMapOfFittingSize);
+                MeasureProjectFile(*FSession), step, growth,
+                screen_feature_coordinator_cpp::WorldMapOfFittingSize({map->WidthScreens(), map->HeightScreens()}));
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
             !FDialogs.ExecuteWorldMapDefinitionDialog(
                 AppText("dialog.world_map.resize.title", "Zmien rozmiar mapy swiata"), false, true, defaults, fits,

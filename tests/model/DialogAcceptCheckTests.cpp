@@ -1,6 +1,9 @@
 // The size a refused dialog proposes: the typed width with fewer rows first, then narrower, in whole
-// cells of a character mode, and only a proposal the check itself takes.
+// cells of a character mode, never smaller than what is there, and only a proposal the check itself
+// takes.
 #include "model/DialogAcceptCheck.h"
+
+#include "platform/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,86 @@ TEST(DialogAcceptCheck, ProposesPicturesInWholeCellsOfACharacterMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         EXPECT_EQ(ProposePictureSize(c.Mode, c.Width, c.Height, RoomFor(c.Pixels)), c.Expected);
+    }
+}
+
+// A full 100 x 100 world map and room for 4,000 cells more, a 160 x 192 picture and room for 40
+// more columns: the rows there are kept, and where no size that keeps them fits there is none.
+TEST(DialogAcceptCheck, NeverProposesLessThanWhatIsThere)
+{
+    const TUnitSize map{100, 100};
+    const struct {
+        const char* Case;
+        int Columns, Rows;
+        TUnitSize Keep;
+        TFits Fits;
+        std::optional<TUnitSize> Expected;
+    } cases[] = {
+        {"wider: narrower with every row", 200, 100, map, RoomFor(14000), TUnitSize{140, 100}},
+        {"taller: fewer rows, not past its own", 100, 300, map, RoomFor(14000), TUnitSize{100, 140}},
+        {"both: its rows, then the rows that fit at that width", 300, 300, map,
+         [](int AColumns, int ARows) { return AColumns <= 150 && std::int64_t{AColumns} * ARows <= 30000; },
+         TUnitSize{150, 200}},
+        {"only its own size fits", 200, 100, map, RoomFor(10000), map},
+        {"not even its own size fits", 200, 100, map, RoomFor(9999), std::nullopt},
+        // Any size below the one typed would cut what is there.
+        {"typed below it in one side", 80, 300, map, RoomFor(20000), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        EXPECT_EQ(ProposeFittingSize(c.Columns, c.Rows, c.Fits, c.Keep), c.Expected);
+    }
+
+    const struct {
+        const char* Case;
+        TAtariGraphicsMode Mode;
+        int Width, Height;
+        TUnitSize Keep;
+        std::int64_t Pixels;
+        std::optional<TUnitSize> Expected;
+    } pictures[] = {
+        {"pixel columns", TAtariGraphicsMode::agmFourColorWide, 320, 192, {160, 192}, 200 * 192, TUnitSize{200, 192}},
+        {"character columns", TAtariGraphicsMode::agmFiveColorChar, 320, 192, {160, 192}, 179 * 192,
+         TUnitSize{176, 192}},
+        // A picture of 162 x 190 made a character screen: its part cells are kept whole.
+        {"part cells kept whole", TAtariGraphicsMode::agmFiveColorChar, 320, 192, {162, 190}, 164 * 192,
+         TUnitSize{164, 192}},
+        {"part cells do not fit whole", TAtariGraphicsMode::agmFiveColorChar, 320, 192, {162, 190}, 164 * 192 - 1,
+         std::nullopt},
+        {"taken down to whole cells would cut it", TAtariGraphicsMode::agmFiveColorChar, 163, 99, {162, 96}, 160 * 96,
+         std::nullopt},
+    };
+    for (const auto& c : pictures) {
+        SCOPED_TRACE(c.Case);
+        EXPECT_EQ(ProposePictureSize(c.Mode, c.Width, c.Height, RoomFor(c.Pixels), c.Keep), c.Expected);
+    }
+}
+
+// Every typed size, size there and room of a small range: a proposal lies between what is there and
+// what was typed and fits, and there is one whenever any size that keeps what is there fits.
+TEST(DialogAcceptCheck, AProposalKeepsWhatIsThereWheneverOneFits)
+{
+    constexpr int Side = 7;
+    for (int room = 0; room <= Side * Side; ++room) {
+        const TFits fits = RoomFor(room);
+        for (int columns = 1; columns <= Side; ++columns)
+            for (int rows = 1; rows <= Side; ++rows) {
+                if (fits(columns, rows)) continue;
+                for (int keepColumns = 1; keepColumns <= Side; ++keepColumns)
+                    for (int keepRows = 1; keepRows <= Side; ++keepRows) {
+                        const std::optional<TUnitSize> proposal =
+                            ProposeFittingSize(columns, rows, fits, {keepColumns, keepRows});
+                        const std::string trace = Format("%dx%d keeping %dx%d in %d",
+                                                         {columns, rows, keepColumns, keepRows, room});
+                        const bool keepable = keepColumns <= columns && keepRows <= rows && fits(keepColumns, keepRows);
+                        ASSERT_EQ(proposal.has_value(), keepable) << trace;
+                        if (!proposal) continue;
+                        EXPECT_TRUE(proposal->Columns >= keepColumns && proposal->Columns <= columns &&
+                                    proposal->Rows >= keepRows && proposal->Rows <= rows &&
+                                    fits(proposal->Columns, proposal->Rows))
+                            << trace << ": " << proposal->Columns << "x" << proposal->Rows;
+                    }
+            }
     }
 }
 

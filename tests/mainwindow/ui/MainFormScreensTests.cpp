@@ -11,6 +11,7 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/CanvasGuides.h"
+#include "model/DialogAcceptCheck.h"
 #include "model/DliColorProgram.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
@@ -501,6 +502,66 @@ TEST_F(MainFormScreensTest, ScreenPropertiesAreHeldToTheirResultNotToTheStepsOnT
     EXPECT_EQ(Image().Height(), 60);
     EXPECT_EQ(session.UndoManager().Count(), undo + 1);
     EXPECT_EQ(MeasureProjectFile(session).ScreenPixels, ProjectMaxScreenPixels - 100);
+}
+
+// A 160 x 192 picture with a dot on its last row, and a larger size typed into its properties than
+// the project file has room for: the size proposed keeps every row and column of the picture, and
+// a second OK gives it with the dot; where no such size fits nothing is proposed.
+TEST_F(MainFormScreensTest, ScreenPropertiesAreNeverProposedSmallerThanThePicture)
+{
+    InstallAppMessageBoxAdapter();
+    TEditorSession& session = Form->Session();
+    const std::uint32_t id = session.ActiveScreenContext().ActiveScreenId();
+    const struct {
+        const char* Case;
+        TAtariGraphicsMode Mode;
+        std::int64_t Room;
+        QString Width, Height;
+        std::optional<QSize> Proposed;
+    } cases[] = {
+        {"pixels", TAtariGraphicsMode::agmFourColorWide, 40 * 192, QStringLiteral("320"), QStringLiteral("192"),
+         QSize(200, 192)},
+        {"whole character cells", TAtariGraphicsMode::agmFiveColorChar, 17 * 192, QStringLiteral("320"),
+         QStringLiteral("192"), QSize(176, 192)},
+        {"lower than the picture", TAtariGraphicsMode::agmFourColorWide, 100, QStringLiteral("320"),
+         QStringLiteral("100"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        session.SetGraphicsMode(c.Mode);
+        Image().Resize(160, 192, true);
+        session.Mask().Resize(160, 192, true);
+        Image().SetPixel(0, 191, 1);
+        FillPixelsToRoom(session, c.Room);
+        const int undo = session.UndoManager().Count();
+
+        TScreenDialogRun run{[&c](QWidget& AWindow) {
+                                 TScreenDialogRun::Type(AWindow, "WidthEdit", c.Width);
+                                 TScreenDialogRun::Type(AWindow, "HeightEdit", c.Height);
+                             },
+                             [&c](QWidget& AWindow) {
+                                 QTest::mouseClick(AWindow.findChild<QPushButton*>(c.Proposed ? "OkButton"
+                                                                                              : "CancelButton"),
+                                                   Qt::LeftButton);
+                             }};
+        {
+            TModalAnswer answer(std::ref(run));
+            Form->ScreenFeature()->EditScreenProperties(id);
+        }
+        ASSERT_EQ(run.Boxes.size(), 1u);
+        EXPECT_EQ(run.Boxes[0].find(DialogProposalNote()) != std::string::npos, c.Proposed.has_value())
+            << run.Boxes[0];
+        EXPECT_EQ(run.Kept["WidthEdit"].toStdString(),
+                  (c.Proposed ? QString::number(c.Proposed->width()) : c.Width).toStdString());
+        EXPECT_EQ(run.Kept["HeightEdit"].toStdString(),
+                  (c.Proposed ? QString::number(c.Proposed->height()) : c.Height).toStdString());
+        const QSize proposed = c.Proposed.value_or(QSize(160, 192));
+        EXPECT_EQ(Image().Width(), proposed.width());
+        EXPECT_EQ(Image().Height(), proposed.height());
+        EXPECT_TRUE(Image().Height() > 191 && Image().GetPixel(0, 191) == 1) << "the dot on the last row is gone";
+        EXPECT_EQ(session.UndoManager().Count(), undo + (c.Proposed ? 1 : 0));
+        EXPECT_FALSE(ProjectFileLimitExcess(MeasureProjectFile(session)).has_value());
+    }
 }
 
 TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)

@@ -1,6 +1,6 @@
-// A size the project file has no room for, typed into the real New world map and New screen
-// dialogs: the refusal is told, the dialog stays with the largest size that fits in its fields,
-// and a second OK makes the step within the file's limits.
+// A size the project file has no room for, typed into the real New world map, New screen and
+// world-map resize dialogs: the refusal is told, the dialog stays with the largest size that fits
+// (and keeps what is there) in its fields, and a second OK makes the step within the file's limits.
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ui/ScreenDialog.h"
 #include "workspaces/ui/WorldMapWindows.h"
@@ -10,6 +10,7 @@
 #include "model/files/ProjectFileLimits.h"
 #include "platform/qt/AppMessageBox.h"
 #include "support/ModalAnswer.h"
+#include "workspaces/ScreenWindowRules.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
@@ -48,7 +49,7 @@ void ClickOk(QWidget& AWindow)
 }
 
 // Types the size into the dialog's first show and presses OK; notes the error box; notes the size
-// the dialog shows again and presses OK once more.
+// the dialog shows again and presses OK once more (or Cancel, without SecondOk).
 struct TTwoOks {
     QString Width;
     QString Height;
@@ -56,6 +57,7 @@ struct TTwoOks {
     QString ShownWidth;
     QString ShownHeight;
     int DialogShows = 0;
+    bool SecondOk = true;
 
     void operator()(QWidget& AWindow)
     {
@@ -70,6 +72,9 @@ struct TTwoOks {
         } else {
             ShownWidth = Edit(AWindow, "WidthEdit")->text();
             ShownHeight = Edit(AWindow, "HeightEdit")->text();
+            if (!SecondOk)
+                return QTest::mouseClick(AWindow.findChild<QAbstractButton*>(QStringLiteral("CancelButton")),
+                                         Qt::LeftButton);
         }
         ClickOk(AWindow);
     }
@@ -173,6 +178,53 @@ TEST_F(SizeProposal, ANewScreenTooLargeComesBackAsTheLargestThatFits)
     EXPECT_EQ(added.Image().Width(), 320);
     EXPECT_EQ(added.Image().Height(), 50);
     ExpectWithinLimits();
+}
+
+// A full 100 x 100 world map, a screen on every cell, and room for 4,000 cells more: a refused
+// resize proposes only sizes that keep every cell, and none (nor the note) where no such size fits.
+TEST_F(SizeProposal, AResizedWorldMapIsNeverProposedSmallerThanItIs)
+{
+    const std::uint32_t screen = Project().GetScreen(0).Id();
+    const struct {
+        const char* Case;
+        QString Width, Height;
+        std::optional<TUnitSize> Proposed;
+    } cases[] = {
+        {"wider", QStringLiteral("200"), QStringLiteral("100"), TUnitSize{140, 100}},
+        {"taller", QStringLiteral("100"), QStringLiteral("300"), TUnitSize{100, 140}},
+        {"wider and taller", QStringLiteral("300"), QStringLiteral("300"), TUnitSize{140, 100}},
+        {"narrower and taller", QStringLiteral("80"), QStringLiteral("300"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        while (Project().MapCount() > 0) Project().DeleteMapById(Project().GetMap(0).Id());
+        TWorldMap& full = Project().AddMap("Pelna", 100, 100);
+        const std::uint32_t id = full.Id();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) full.SetScreenId(x, y, screen);
+        const std::int64_t filled = ProjectMaxWorldMapCells - 4000 - Measure().WorldMapCells;
+        Project().AddMap("Pas", 4096, static_cast<int>(filled / 4096));
+        Project().AddMap("Reszta", static_cast<int>(filled % 4096), 1);
+
+        TTwoOks run{c.Width, c.Height, {}, {}, {}, 0, c.Proposed.has_value()};
+        {
+            TModalAnswer answer(std::ref(run));
+            Feature->RunWorldMapCommand(TWorldMapCommand::wmcResize, id);
+        }
+        ASSERT_EQ(run.Boxes.size(), 1u);
+        EXPECT_EQ(run.Boxes[0].find(DialogProposalNote()) != std::string::npos, c.Proposed.has_value()) << run.Boxes[0];
+        const TUnitSize shown = c.Proposed.value_or(TUnitSize{c.Width.toInt(), c.Height.toInt()});
+        EXPECT_EQ(run.ShownWidth.toInt(), shown.Columns);
+        EXPECT_EQ(run.ShownHeight.toInt(), shown.Rows);
+        const TWorldMap* map = Project().FindMapById(id);
+        ASSERT_NE(map, nullptr);
+        const TUnitSize size = c.Proposed.value_or(TUnitSize{100, 100});
+        EXPECT_EQ(map->WidthScreens(), size.Columns);
+        EXPECT_EQ(map->HeightScreens(), size.Rows);
+        EXPECT_EQ(CountPlacedWorldMapCells(*map), 100 * 100);
+        ExpectWithinLimits();
+    }
+    EXPECT_TRUE(Errors.empty());
 }
 
 } // namespace
