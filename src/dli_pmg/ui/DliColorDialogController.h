@@ -333,6 +333,22 @@ private:
         bool FWas;
     };
 
+    // A page's controls are made once, as the controller's own writes, and freed with the page.
+    template <typename TPage>
+    void BuildPage(TPage*& APage, QWidget* ATab)
+    {
+        if (APage != nullptr || ATab == nullptr) return;
+        APage = new TPage(*this);
+        TUpdatingScope updating(*this);
+        APage->Build(ATab);
+    }
+    template <typename TPage>
+    static void FreePage(TPage*& APage)
+    {
+        delete APage;
+        APage = nullptr;
+    }
+
     void SelectListRow(int AIndex);
     // Remembers the line of the entry at AIndex and its place among the entries on that line;
     // none for -1.

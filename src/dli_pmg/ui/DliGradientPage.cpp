@@ -25,18 +25,11 @@
 
 namespace orvik {
 
-struct TDliGradientPage {
-    explicit TDliGradientPage(TDliColorDialogController& AOwner) : Owner(AOwner) {}
+struct TDliGradientPage : dlipage::TAutomationPage {
+    explicit TDliGradientPage(TDliColorDialogController& AOwner) : TAutomationPage(AOwner, "DliGradient") {}
 
-    TDliColorDialogController& Owner;
-    QCheckBox* EnabledCheck = nullptr;
     QLabel* RegisterLabel = nullptr;
     QComboBox* RegisterCombo = nullptr;
-    QLabel* StepLabel = nullptr;
-    QLineEdit* StepEdit = nullptr;
-    TUpDown* StepUpDown = nullptr;
-    QLabel* InterpolationLabel = nullptr;
-    QComboBox* InterpolationCombo = nullptr;
     QLabel* ColorModeLabel = nullptr;
     QComboBox* ColorModeCombo = nullptr;
     QLabel* DitherLabel = nullptr;
@@ -48,23 +41,6 @@ struct TDliGradientPage {
     TUpDown* PointLineUpDown = nullptr;
     TColorSwatch* PointColorPanel = nullptr;
     QLabel* PointColorLabel = nullptr;
-    QLabel* MergePolicyLabel = nullptr;
-    QComboBox* MergePolicyCombo = nullptr;
-    QLabel* RepeatModeLabel = nullptr;
-    QComboBox* RepeatModeCombo = nullptr;
-    QLabel* RepeatCountLabel = nullptr;
-    QLineEdit* RepeatCountEdit = nullptr;
-    TUpDown* RepeatCountUpDown = nullptr;
-    QLabel* PhaseLabel = nullptr;
-    QLineEdit* PhaseEdit = nullptr;
-    TUpDown* PhaseUpDown = nullptr;
-
-    // The settings every automation has.
-    dlipage::TAutomationSettingControls SettingControls() const
-    {
-        return {EnabledCheck,    StepEdit,        StepUpDown,        InterpolationCombo, MergePolicyCombo,
-                RepeatModeCombo, RepeatCountEdit, RepeatCountUpDown, PhaseEdit,          PhaseUpDown};
-    }
 
     // The graph's press and drag.
     bool MouseDown = false;
@@ -117,8 +93,6 @@ namespace dli_gradient_page_cpp {
 
 using namespace dlipage;
 
-constexpr int WidePageHeight = 360;
-
 // The selected marker in the highlight colour, or in gold where that is as dark as the form.
 QColor SelectedMarkerColor(const QColor& AHighlight, const QColor& AForm)
 {
@@ -136,20 +110,12 @@ const TAtariPalette& TDliGradientPage::Palette() const
 void TDliGradientPage::Build(QWidget* APage)
 {
     using namespace dli_gradient_page_cpp;
-    EnabledCheck = MakeCheck(APage, "DliGradientEnabledCheck", AppText("common.enabled", "Wlaczony"));
+    MakeEnabledCheck(APage);
     RegisterLabel = MakeLabel(APage, "DliGradientRegisterLabel", AppText("dli.gradient.register", "Rejestr"));
     RegisterCombo = MakeCombo(APage, "DliGradientRegisterCombo");
     for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
         RegisterCombo->addItem(dli_ui::Qs(ColorRegisterName(static_cast<TAtariColorRegister>(r))));
-    StepLabel = MakeLabel(APage, "DliGradientStepLabel", AppText("dli.gradient.step", "Krok linii"));
-    StepEdit = MakeEdit(APage, "DliGradientStepEdit");
-    StepUpDown = MakeUpDown(APage, "DliGradientStepUpDown", StepEdit, 1, 1);
-    InterpolationLabel =
-        MakeLabel(APage, "DliGradientInterpolationLabel", AppText("dli.gradient.interpolation", "Interpolacja"));
-    InterpolationCombo = MakeCombo(APage, "DliGradientInterpolationCombo");
-    FillCombo(InterpolationCombo, {AppText("dli.gradient.interpolation.step", "Skokowa"),
-                                   AppText("dli.gradient.interpolation.linear", "Liniowa"),
-                                   AppText("dli.gradient.interpolation.smooth", "Lagodna")});
+    MakeStepAndInterpolation(APage, {});
     ColorModeLabel =
         MakeLabel(APage, "DliGradientColorModeLabel", AppText("dli.gradient.color_mode", "Interpretacja koloru"));
     ColorModeCombo = MakeCombo(APage, "DliGradientColorModeCombo");
@@ -176,20 +142,9 @@ void TDliGradientPage::Build(QWidget* APage)
     PointLineUpDown = MakeUpDown(APage, "DliGradientPointLineUpDown", PointLineEdit, 0, 0);
     PointColorPanel = MakeSwatch(APage, "DliGradientPointColorPanel");
     PointColorLabel = MakeLabel(APage, "DliGradientPointColorLabel", "$00");
-    MergePolicyLabel =
-        MakeLabel(APage, "DliGradientMergePolicyLabel", AppText("dli.automation.merge_policy", "Laczenie"));
-    MergePolicyCombo = MakeCombo(APage, "DliGradientMergePolicyCombo");
-    FillMergePolicies(MergePolicyCombo);
-    RepeatModeLabel =
-        MakeLabel(APage, "DliGradientRepeatModeLabel", AppText("dli.gradient.repeat_mode", "Powtarzanie"));
-    RepeatModeCombo = MakeCombo(APage, "DliGradientRepeatModeCombo");
-    FillRepeatModes(RepeatModeCombo);
-    RepeatCountLabel = MakeLabel(APage, "DliGradientRepeatCountLabel", AppText("dli.gradient.repeat_count", "Cykle"));
-    RepeatCountEdit = MakeEdit(APage, "DliGradientRepeatCountEdit");
-    RepeatCountUpDown = MakeUpDown(APage, "DliGradientRepeatCountUpDown", RepeatCountEdit, 1, 64);
-    PhaseLabel = MakeLabel(APage, "DliGradientPhaseLabel", AppText("dli.gradient.phase", "Faza (%)"));
-    PhaseEdit = MakeEdit(APage, "DliGradientPhaseEdit");
-    PhaseUpDown = MakeUpDown(APage, "DliGradientPhaseUpDown", PhaseEdit, 0, 99);
+    MakeMergePolicy(APage);
+    MakeRepeat(APage, AppText("dli.gradient.repeat_mode", "Powtarzanie"),
+               AppText("dli.gradient.repeat_count", "Cykle"), AppText("dli.gradient.phase", "Faza (%)"));
 
     SettingControls().Connect(&Owner, [this] { ControlChanged(); });
     GuardedConnect(ColorModeCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
@@ -250,19 +205,9 @@ void TDliGradientPage::Finish(TDliAutomation* AGradient, int ALine)
     Owner.NotifyChanged();
 }
 
-void TDliColorDialogController::BuildGradientPage(QWidget* APage)
-{
-    if (FGradientPage != nullptr || APage == nullptr) return;
-    FGradientPage = new TDliGradientPage(*this);
-    TUpdatingScope updating(*this);
-    FGradientPage->Build(APage);
-}
+void TDliColorDialogController::BuildGradientPage(QWidget* APage) { BuildPage(FGradientPage, APage); }
 
-void TDliColorDialogController::FreeGradientPage()
-{
-    delete FGradientPage;
-    FGradientPage = nullptr;
-}
+void TDliColorDialogController::FreeGradientPage() { FreePage(FGradientPage); }
 
 int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidth, bool AWide, int ATop)
 {
@@ -270,7 +215,7 @@ int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidt
     if (FGradientPage == nullptr || APage == nullptr) return ATop;
     TDliGradientPage& p = *FGradientPage;
     if (AWide) {
-        p.EnabledCheck->setGeometry(262, 10, 120, 22);
+        const int bottom = p.PlaceWideEnds();
         PlaceRow({{p.RegisterLabel, p.RegisterCombo, nullptr, 382, 200, true}}, 262, 36);
         PlaceRow({{p.StepLabel, p.StepEdit, p.StepUpDown, 382, 70, false},
                   {p.InterpolationLabel, p.InterpolationCombo, nullptr, 640, 92, true}},
@@ -283,22 +228,11 @@ int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidt
         p.PointColorPanel->setGeometry(394, 272, 42, 28);
         p.PointColorLabel->setGeometry(446, 278, 60, 18);
         PlaceRow({{p.MergePolicyLabel, p.MergePolicyCombo, nullptr, 582, 150, true}}, 500, 274);
-        PlaceRow({{p.RepeatModeLabel, p.RepeatModeCombo, nullptr, 350, 112, true},
-                  {p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, 526, 58, false},
-                  {p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, 674, 58, false}},
-                 262, 316);
         p.Repaint();
-        return WidePageHeight - 20;
+        return bottom;
     }
-    // One column: each label above its field.
-    const int left = 8, width = std::max(AInnerWidth, 80), number = std::min(width, 90);
-    int y = ATop;
-    p.EnabledCheck->setGeometry(left, y, width, 22);
-    y += 28;
-    TColumnPlacer column{left, width, y};
-    column.Field(p.RegisterLabel, p.RegisterCombo, nullptr, width);
-    column.Field(p.StepLabel, p.StepEdit, p.StepUpDown, number);
-    column.Field(p.InterpolationLabel, p.InterpolationCombo, nullptr, width);
+    TAutomationPage::TColumn column = p.BeginColumn(AInnerWidth, ATop, p.RegisterLabel, p.RegisterCombo);
+    auto& [left, width, number, y] = column;
     column.Field(p.ColorModeLabel, p.ColorModeCombo, nullptr, width);
     column.Field(p.DitherLabel, p.DitherEdit, p.DitherUpDown, number);
     p.Graph->setGeometry(left, y, width, 112);
@@ -309,11 +243,9 @@ int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidt
     p.PointColorLabel->setGeometry(left + number + 58, y + 22, 60, 18);
     y += 52;
     column.Field(p.MergePolicyLabel, p.MergePolicyCombo, nullptr, width);
-    column.Field(p.RepeatModeLabel, p.RepeatModeCombo, nullptr, width);
-    column.Field(p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, number);
-    column.Field(p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, number);
+    const int bottom = p.EndColumn(column);
     p.Repaint();
-    return y - 52 + 18 + 24;
+    return bottom;
 }
 
 void TDliColorDialogController::RefreshGradientEditor()

@@ -26,6 +26,8 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvik::dlipage {
 
@@ -78,7 +80,7 @@ inline TColorSwatch* MakeSwatch(QWidget* AParent, const char* AName)
 }
 
 // Replaces a combo's items keeping its index (clamped), without raising its change signal.
-inline void FillCombo(QComboBox* ACombo, std::initializer_list<std::string> AItems)
+inline void FillCombo(QComboBox* ACombo, const std::vector<std::string>& AItems)
 {
     const QSignalBlocker blocker(ACombo);
     const int index = ACombo->currentIndex();
@@ -227,6 +229,10 @@ inline void SetChecked(QCheckBox* ACheck, bool AChecked)
 
 } // namespace orvik::dlipage
 
+namespace orvik {
+class TDliColorDialogController;
+}
+
 namespace orvik::dlipage {
 
 // The settings every automation has, as a page's controls give them.
@@ -322,6 +328,132 @@ struct TAutomationSettingControls {
                 static_cast<TDliAutomationRepeatMode>(std::clamp(RepeatModeCombo->currentIndex(), 0, 2)),
                 static_cast<std::uint16_t>(ReadClamped(RepeatCountEdit, AAutomation.RepeatCount(), 1, 64)),
                 static_cast<std::uint8_t>(ReadClamped(PhaseEdit, AAutomation.PhasePercent(), 0, 99))};
+    }
+};
+
+// What the gradient and the path pages share: their controller, and the controls of the settings
+// every automation has, made and placed alike on both. APrefix begins the names of a page's
+// controls ("DliGradient", "DliPath").
+struct TAutomationPage {
+    TAutomationPage(TDliColorDialogController& AOwner, std::string APrefix) : Owner(AOwner), Prefix(std::move(APrefix))
+    {
+    }
+
+    TDliColorDialogController& Owner;
+    const std::string Prefix;
+    QCheckBox* EnabledCheck = nullptr;
+    QLabel* StepLabel = nullptr;
+    QLineEdit* StepEdit = nullptr;
+    TUpDown* StepUpDown = nullptr;
+    QLabel* InterpolationLabel = nullptr;
+    QComboBox* InterpolationCombo = nullptr;
+    QLabel* MergePolicyLabel = nullptr;
+    QComboBox* MergePolicyCombo = nullptr;
+    QLabel* RepeatModeLabel = nullptr;
+    QComboBox* RepeatModeCombo = nullptr;
+    QLabel* RepeatCountLabel = nullptr;
+    QLineEdit* RepeatCountEdit = nullptr;
+    TUpDown* RepeatCountUpDown = nullptr;
+    QLabel* PhaseLabel = nullptr;
+    QLineEdit* PhaseEdit = nullptr;
+    TUpDown* PhaseUpDown = nullptr;
+
+    TAutomationSettingControls SettingControls() const
+    {
+        return {EnabledCheck,    StepEdit,        StepUpDown,        InterpolationCombo, MergePolicyCombo,
+                RepeatModeCombo, RepeatCountEdit, RepeatCountUpDown, PhaseEdit,          PhaseUpDown};
+    }
+
+    // Focus passes through a page's controls in the order they are made, so a page makes these
+    // pieces where they stand among its own fields.
+    void MakeEnabledCheck(QWidget* APage)
+    {
+        EnabledCheck = MakeCheck(APage, (Prefix + "EnabledCheck").c_str(), AppText("common.enabled", "Wlaczony"));
+    }
+
+    // AMoreInterpolations follow the three ways every automation has (the path adds Bezier).
+    void MakeStepAndInterpolation(QWidget* APage, std::initializer_list<std::string> AMoreInterpolations)
+    {
+        StepLabel = MakeLabel(APage, (Prefix + "StepLabel").c_str(), AppText("dli.gradient.step", "Krok linii"));
+        StepEdit = MakeEdit(APage, (Prefix + "StepEdit").c_str());
+        StepUpDown = MakeUpDown(APage, (Prefix + "StepUpDown").c_str(), StepEdit, 1, 1);
+        InterpolationLabel = MakeLabel(APage, (Prefix + "InterpolationLabel").c_str(),
+                                       AppText("dli.gradient.interpolation", "Interpolacja"));
+        InterpolationCombo = MakeCombo(APage, (Prefix + "InterpolationCombo").c_str());
+        std::vector<std::string> items{AppText("dli.gradient.interpolation.step", "Skokowa"),
+                                       AppText("dli.gradient.interpolation.linear", "Liniowa"),
+                                       AppText("dli.gradient.interpolation.smooth", "Lagodna")};
+        items.insert(items.end(), AMoreInterpolations);
+        FillCombo(InterpolationCombo, items);
+    }
+
+    void MakeMergePolicy(QWidget* APage)
+    {
+        MergePolicyLabel = MakeLabel(APage, (Prefix + "MergePolicyLabel").c_str(),
+                                     AppText("dli.automation.merge_policy", "Laczenie"));
+        MergePolicyCombo = MakeCombo(APage, (Prefix + "MergePolicyCombo").c_str());
+        FillMergePolicies(MergePolicyCombo);
+    }
+
+    // The labels' texts come from the page: each page has keys of its own for them.
+    void MakeRepeat(QWidget* APage, const std::string& AModeText, const std::string& ACountText,
+                    const std::string& APhaseText)
+    {
+        RepeatModeLabel = MakeLabel(APage, (Prefix + "RepeatModeLabel").c_str(), AModeText);
+        RepeatModeCombo = MakeCombo(APage, (Prefix + "RepeatModeCombo").c_str());
+        FillRepeatModes(RepeatModeCombo);
+        RepeatCountLabel = MakeLabel(APage, (Prefix + "RepeatCountLabel").c_str(), ACountText);
+        RepeatCountEdit = MakeEdit(APage, (Prefix + "RepeatCountEdit").c_str());
+        RepeatCountUpDown = MakeUpDown(APage, (Prefix + "RepeatCountUpDown").c_str(), RepeatCountEdit, 1, 64);
+        PhaseLabel = MakeLabel(APage, (Prefix + "PhaseLabel").c_str(), APhaseText);
+        PhaseEdit = MakeEdit(APage, (Prefix + "PhaseEdit").c_str());
+        PhaseUpDown = MakeUpDown(APage, (Prefix + "PhaseUpDown").c_str(), PhaseEdit, 0, 99);
+    }
+
+    // The wide arrangement's first and last rows; returns the bottom of the last.
+    int PlaceWideEnds() const
+    {
+        EnabledCheck->setGeometry(262, 10, 120, 22);
+        PlaceRow({{RepeatModeLabel, RepeatModeCombo, nullptr, 350, 112, true},
+                  {RepeatCountLabel, RepeatCountEdit, RepeatCountUpDown, 526, 58, false},
+                  {PhaseLabel, PhaseEdit, PhaseUpDown, 674, 58, false}},
+                 262, 316);
+        return 316 + 24;
+    }
+
+    // The one-column arrangement, each label above its field; Y is where the next field goes.
+    struct TColumn {
+        int Left;
+        int Width;
+        int Number;
+        int Y;
+
+        void Field(QLabel* ALabel, QWidget* AField, TUpDown* AUpDown, int AFieldWidth)
+        {
+            TColumnPlacer{Left, Width, Y}.Field(ALabel, AField, AUpDown, AFieldWidth);
+        }
+    };
+
+    // The column's head from ATop: the check, the page's target, the step and the interpolation.
+    TColumn BeginColumn(int AInnerWidth, int ATop, QLabel* ATargetLabel, QComboBox* ATargetCombo) const
+    {
+        const int width = std::max(AInnerWidth, 80);
+        TColumn column{8, width, std::min(width, 90), ATop};
+        EnabledCheck->setGeometry(column.Left, column.Y, width, 22);
+        column.Y += 28;
+        column.Field(ATargetLabel, ATargetCombo, nullptr, width);
+        column.Field(StepLabel, StepEdit, StepUpDown, column.Number);
+        column.Field(InterpolationLabel, InterpolationCombo, nullptr, width);
+        return column;
+    }
+
+    // The column's foot, the repeat fields; returns the bottom of the lowest field.
+    int EndColumn(TColumn& AColumn) const
+    {
+        AColumn.Field(RepeatModeLabel, RepeatModeCombo, nullptr, AColumn.Width);
+        AColumn.Field(RepeatCountLabel, RepeatCountEdit, RepeatCountUpDown, AColumn.Number);
+        AColumn.Field(PhaseLabel, PhaseEdit, PhaseUpDown, AColumn.Number);
+        return AColumn.Y - 52 + 18 + 24;
     }
 };
 

@@ -17,20 +17,11 @@
 
 namespace orvik {
 
-struct TDliPathPage {
-    explicit TDliPathPage(TDliColorDialogController& AOwner) : Owner(AOwner) {}
+struct TDliPathPage : dlipage::TAutomationPage {
+    explicit TDliPathPage(TDliColorDialogController& AOwner) : TAutomationPage(AOwner, "DliPath") {}
 
-    TDliColorDialogController& Owner;
-    QCheckBox* EnabledCheck = nullptr;
     QLabel* TargetLabel = nullptr;
     QComboBox* TargetCombo = nullptr;
-    QLabel* StepLabel = nullptr;
-    QLineEdit* StepEdit = nullptr;
-    TUpDown* StepUpDown = nullptr;
-    QLabel* InterpolationLabel = nullptr;
-    QComboBox* InterpolationCombo = nullptr;
-    QLabel* MergePolicyLabel = nullptr;
-    QComboBox* MergePolicyCombo = nullptr;
     QLabel* PointLineLabel = nullptr;
     QLineEdit* PointLineEdit = nullptr;
     TUpDown* PointLineUpDown = nullptr;
@@ -46,22 +37,7 @@ struct TDliPathPage {
     std::array<QCheckBox*, 8> FollowerChecks{};
     std::array<QLineEdit*, 8> FollowerOffsetEdits{};
     std::array<TUpDown*, 8> FollowerOffsetUpDowns{};
-    QLabel* RepeatModeLabel = nullptr;
-    QComboBox* RepeatModeCombo = nullptr;
-    QLabel* RepeatCountLabel = nullptr;
-    QLineEdit* RepeatCountEdit = nullptr;
-    TUpDown* RepeatCountUpDown = nullptr;
-    QLabel* PhaseLabel = nullptr;
-    QLineEdit* PhaseEdit = nullptr;
-    TUpDown* PhaseUpDown = nullptr;
     std::uint8_t PointColorCode = 0;
-
-    // The settings every automation has.
-    dlipage::TAutomationSettingControls SettingControls() const
-    {
-        return {EnabledCheck,    StepEdit,        StepUpDown,        InterpolationCombo, MergePolicyCombo,
-                RepeatModeCombo, RepeatCountEdit, RepeatCountUpDown, PhaseEdit,          PhaseUpDown};
-    }
 
     TDliAutomation* Path() const { return Owner.SelectedPath(); }
     // The lead of a selected path, or nullptr.
@@ -109,24 +85,13 @@ int ItemOfSizeCode(int ACode) { return ACode == 1 ? 1 : ACode == 3 ? 2 : 0; }
 void TDliPathPage::Build(QWidget* APage)
 {
     using namespace dli_path_page_cpp;
-    EnabledCheck = MakeCheck(APage, "DliPathEnabledCheck", AppText("common.enabled", "Wlaczony"));
+    MakeEnabledCheck(APage);
     TargetLabel = MakeLabel(APage, "DliPathTargetLabel", AppText("dli.path.target", "Obiekt P/M"));
     TargetCombo = MakeCombo(APage, "DliPathTargetCombo");
     for (int object = 0; object < 8; ++object)
         TargetCombo->addItem(dli_ui::Qs(DliPmgRegisterName(DliObjectHposRegister(object))));
-    StepLabel = MakeLabel(APage, "DliPathStepLabel", AppText("dli.gradient.step", "Krok linii"));
-    StepEdit = MakeEdit(APage, "DliPathStepEdit");
-    StepUpDown = MakeUpDown(APage, "DliPathStepUpDown", StepEdit, 1, 1);
-    InterpolationLabel =
-        MakeLabel(APage, "DliPathInterpolationLabel", AppText("dli.gradient.interpolation", "Interpolacja"));
-    InterpolationCombo = MakeCombo(APage, "DliPathInterpolationCombo");
-    FillCombo(InterpolationCombo, {AppText("dli.gradient.interpolation.step", "Skokowa"),
-                                   AppText("dli.gradient.interpolation.linear", "Liniowa"),
-                                   AppText("dli.gradient.interpolation.smooth", "Lagodna"),
-                                   AppText("dli.path.interpolation.bezier", "Beziera")});
-    MergePolicyLabel = MakeLabel(APage, "DliPathMergePolicyLabel", AppText("dli.automation.merge_policy", "Laczenie"));
-    MergePolicyCombo = MakeCombo(APage, "DliPathMergePolicyCombo");
-    FillMergePolicies(MergePolicyCombo);
+    MakeStepAndInterpolation(APage, {AppText("dli.path.interpolation.bezier", "Beziera")});
+    MakeMergePolicy(APage);
     PointLineLabel = MakeLabel(APage, "DliPathPointLineLabel", AppText("dli.gradient.point_line", "Linia"));
     PointLineEdit = MakeEdit(APage, "DliPathPointLineEdit");
     PointLineUpDown = MakeUpDown(APage, "DliPathPointLineUpDown", PointLineEdit, 0, 0);
@@ -150,24 +115,17 @@ void TDliPathPage::Build(QWidget* APage)
         MakeLabel(APage, "DliPathFollowersOffset2Label", AppText("dli.path.followers.offset", "Offset HPOS"));
     for (int object = 0; object < 8; ++object) {
         const std::string caption = ObjectCaptions[object];
-        const std::string prefix = "DliPathFollower" + caption;
-        FollowerChecks[object] = MakeCheck(APage, (prefix + "Check").c_str(), caption);
-        FollowerOffsetEdits[object] = MakeEdit(APage, (prefix + "OffsetEdit").c_str());
+        const std::string follower = Prefix + "Follower" + caption;
+        FollowerChecks[object] = MakeCheck(APage, (follower + "Check").c_str(), caption);
+        FollowerOffsetEdits[object] = MakeEdit(APage, (follower + "OffsetEdit").c_str());
         FollowerOffsetUpDowns[object] =
-            MakeUpDown(APage, (prefix + "OffsetUpDown").c_str(), FollowerOffsetEdits[object], 0, 0);
+            MakeUpDown(APage, (follower + "OffsetUpDown").c_str(), FollowerOffsetEdits[object], 0, 0);
         SetComponentTag(FollowerChecks[object], object);
         SetComponentTag(FollowerOffsetEdits[object], object);
         SetComponentTag(FollowerOffsetUpDowns[object], object);
     }
-    RepeatModeLabel = MakeLabel(APage, "DliPathRepeatModeLabel", AppText("dli.path.repeat_mode", "Powtarzanie"));
-    RepeatModeCombo = MakeCombo(APage, "DliPathRepeatModeCombo");
-    FillRepeatModes(RepeatModeCombo);
-    RepeatCountLabel = MakeLabel(APage, "DliPathRepeatCountLabel", AppText("dli.path.repeat_count", "Cykle"));
-    RepeatCountEdit = MakeEdit(APage, "DliPathRepeatCountEdit");
-    RepeatCountUpDown = MakeUpDown(APage, "DliPathRepeatCountUpDown", RepeatCountEdit, 1, 64);
-    PhaseLabel = MakeLabel(APage, "DliPathPhaseLabel", AppText("dli.path.phase", "Faza (%)"));
-    PhaseEdit = MakeEdit(APage, "DliPathPhaseEdit");
-    PhaseUpDown = MakeUpDown(APage, "DliPathPhaseUpDown", PhaseEdit, 0, 99);
+    MakeRepeat(APage, AppText("dli.path.repeat_mode", "Powtarzanie"), AppText("dli.path.repeat_count", "Cykle"),
+               AppText("dli.path.phase", "Faza (%)"));
 
     SettingControls().Connect(&Owner, [this] { ControlChanged(); });
     GuardedConnect(TargetCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
@@ -267,19 +225,9 @@ void TDliPathPage::SelectLine(int ALine)
         if (lead->GetPoint(i).Line == ALine) PointIndex() = i;
 }
 
-void TDliColorDialogController::BuildPathPage(QWidget* APage)
-{
-    if (FPathPage != nullptr || APage == nullptr) return;
-    FPathPage = new TDliPathPage(*this);
-    TUpdatingScope updating(*this);
-    FPathPage->Build(APage);
-}
+void TDliColorDialogController::BuildPathPage(QWidget* APage) { BuildPage(FPathPage, APage); }
 
-void TDliColorDialogController::FreePathPage()
-{
-    delete FPathPage;
-    FPathPage = nullptr;
-}
+void TDliColorDialogController::FreePathPage() { FreePage(FPathPage); }
 
 int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, bool AWide, int ATop)
 {
@@ -287,7 +235,7 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
     if (FPathPage == nullptr || APage == nullptr) return ATop;
     TDliPathPage& p = *FPathPage;
     if (AWide) {
-        p.EnabledCheck->setGeometry(262, 10, 120, 22);
+        const int bottom = p.PlaceWideEnds();
         PlaceRow({{p.TargetLabel, p.TargetCombo, nullptr, 382, 126, true},
                   {p.StepLabel, p.StepEdit, p.StepUpDown, 620, 58, false}},
                  262, 36);
@@ -314,20 +262,10 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
             p.FollowerChecks[i]->setGeometry(x, y, 54, 22);
             PlaceNumber(p.FollowerOffsetEdits[i], p.FollowerOffsetUpDowns[i], x + 62, y, 68);
         }
-        PlaceRow({{p.RepeatModeLabel, p.RepeatModeCombo, nullptr, 350, 112, true},
-                  {p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, 526, 58, false},
-                  {p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, 674, 58, false}},
-                 262, 316);
-        return 340;
+        return bottom;
     }
-    const int left = 8, width = std::max(AInnerWidth, 80), number = std::min(width, 90);
-    int y = ATop;
-    p.EnabledCheck->setGeometry(left, y, width, 22);
-    y += 28;
-    TColumnPlacer column{left, width, y};
-    column.Field(p.TargetLabel, p.TargetCombo, nullptr, width);
-    column.Field(p.StepLabel, p.StepEdit, p.StepUpDown, number);
-    column.Field(p.InterpolationLabel, p.InterpolationCombo, nullptr, width);
+    TAutomationPage::TColumn column = p.BeginColumn(AInnerWidth, ATop, p.TargetLabel, p.TargetCombo);
+    auto& [left, width, number, y] = column;
     column.Field(p.MergePolicyLabel, p.MergePolicyCombo, nullptr, width);
     column.Field(p.PointLineLabel, p.PointLineEdit, p.PointLineUpDown, number);
     column.Field(p.PointHPosLabel, p.PointHPosEdit, p.PointHPosUpDown, number);
@@ -354,10 +292,7 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
         }
     }
     y += (columns == 2 ? 1 : 2) * (18 + 4 * 28 + 8);
-    column.Field(p.RepeatModeLabel, p.RepeatModeCombo, nullptr, width);
-    column.Field(p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, number);
-    column.Field(p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, number);
-    return y - 52 + 18 + 24;
+    return p.EndColumn(column);
 }
 
 void TDliColorDialogController::RefreshPathEditor()

@@ -630,6 +630,74 @@ TEST_F(DliWindow, DockedTheRegistersScrollOnlyWhenTheirRowsNeedIt)
     dock.DetachFromDock();
 }
 
+// Docked narrow, an automation page stands in one column: the fields every automation has at its
+// head and foot, the page's own between, nothing overlapping and nothing below the page's end.
+TEST_F(DliWindow, DockedNarrowTheAutomationPagesStandInOneColumn)
+{
+    struct TCase {
+        TDliColorWindowMode Mode;
+        const char* Prefix;
+        const char* Target;
+        const char* OwnField;
+    };
+    const TCase pages[] = {
+        {TDliColorWindowMode::dcwmGradients, "DliGradient", "Register", "DitherEdit"},
+        {TDliColorWindowMode::dcwmPaths, "DliPath", "Target", "PointHPosEdit"},
+    };
+    for (const TCase& page : pages) {
+        FWindow.reset();
+        TDliColorWindow& window = Open(page.Mode);
+        TDockedPane docked(window, 700, 700);
+        Click((std::string(page.Prefix) + "AddButton").c_str());
+        const auto field = [&](const std::string& AName) { return Find<QWidget>((page.Prefix + AName).c_str()); };
+        const std::string target = page.Target;
+        const std::vector<std::pair<std::string, std::string>> column = {
+            {"", "EnabledCheck"},
+            {target + "Label", target + "Combo"},
+            {"StepLabel", "StepEdit"},
+            {"InterpolationLabel", "InterpolationCombo"},
+            {"", page.OwnField},
+            {"RepeatModeLabel", "RepeatModeCombo"},
+            {"RepeatCountLabel", "RepeatCountEdit"},
+            {"PhaseLabel", "PhaseEdit"},
+        };
+        for (const int width : {700, 420, 250}) {
+            SCOPED_TRACE(std::string(page.Prefix) + " " + std::to_string(width));
+            docked.Pane.resize(width, 700);
+            QApplication::processEvents();
+            QWidget* tab = Ctl().MainPageControl->currentWidget();
+            int below = 0;
+            for (const auto& [label, name] : column) {
+                QWidget* f = field(name);
+                EXPECT_EQ(f->x(), 8) << name;
+                EXPECT_GE(f->y(), below) << name;
+                if (!label.empty()) {
+                    EXPECT_EQ(field(label)->x(), 8) << label;
+                    EXPECT_LE(field(label)->geometry().bottom(), f->y()) << label;
+                    EXPECT_GE(field(label)->y(), below) << label;
+                }
+                below = f->geometry().bottom();
+            }
+            EXPECT_EQ(field("StepUpDown")->geometry().left(), field("StepEdit")->geometry().right() + 1);
+            // The column's own fields meet nothing else, and the page ends below all it shows.
+            std::vector<QWidget*> shared;
+            for (const auto& [label, name] : column)
+                if (name != page.OwnField)
+                    for (const std::string& n : {label, name})
+                        if (!n.empty()) shared.push_back(field(n));
+            for (const char* upDown : {"StepUpDown", "RepeatCountUpDown", "PhaseUpDown"}) shared.push_back(field(upDown));
+            for (QWidget* w : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisibleTo(tab)) continue;
+                EXPECT_LT(w->geometry().bottom(), tab->height()) << w->objectName().toStdString();
+                for (QWidget* f : shared)
+                    EXPECT_TRUE(w == f || !w->geometry().intersects(f->geometry()))
+                        << w->objectName().toStdString() << " " << f->objectName().toStdString();
+            }
+        }
+        docked.Dock.DetachFromDock();
+    }
+}
+
 TEST_F(DliWindow, NewAutomationsAndCopiesGetFreeNames)
 {
     FAutomations.Add(TDliAutomationKind::dakColorGradient, "Niebo");
