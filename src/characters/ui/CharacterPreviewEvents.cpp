@@ -18,11 +18,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QFontMetrics>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleHints>
