@@ -293,6 +293,8 @@ void TMainCharacterPreviewCoordinator::WindowSelectionChanged()
     SyncSelectedCharacter();
     Run(FPort.SelectCharacterStampSource);
     Run(FPort.UpdateCreateFromSelectionEnabled);
+    // The main status names the character drawn with, which the choice just changed.
+    Run(FPort.UpdateStatus);
 }
 
 void TMainCharacterPreviewCoordinator::WindowOptionsChanged()

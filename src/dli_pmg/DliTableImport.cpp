@@ -307,14 +307,14 @@ const TDliTableImportStatus& TDliTableImportState::RefreshStatus(std::string_vie
     }
     const int capacity = (FMaxLine - start) / step + 1;
     if (count > capacity) {
-        FStatus.Text = AppTextFmt("dli.table_import.too_many", "Tabela ma %s, a wybrany zakres miesci %s.",
-                                  {DliByteCountText(count), DliByteCountText(capacity)});
+        FStatus.Text = AppTextFmt("dli.table_import.too_many",
+                                  "Tabela zawiera %d bajtow, a w wybranym zakresie miesci sie %d.", {count, capacity});
         return FStatus;
     }
     FParsedValues = std::move(values);
     FStatus.Ready = true;
-    FStatus.Text = AppTextFmt("dli.table_import.ready", "Gotowe: %s, linie %d-%d.",
-                              {DliByteCountText(count), start, start + step * (count - 1)});
+    FStatus.Text = AppTextFmt("dli.table_import.ready", "Gotowe: %d bajtow, linie %d-%d.",
+                              {count, start, start + step * (count - 1)});
     return FStatus;
 }
 

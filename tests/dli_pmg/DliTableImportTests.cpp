@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/Json.h"
 #include "platform/TestFolder.h"
+#include "shell/AppTextCatalog.h"
 
 #include <filesystem>
 #include <string>
@@ -155,7 +156,7 @@ TEST(DliTableImportState, CapacityOfTheChosenLines)
     EXPECT_EQ(state.ParsedValues().size(), 46u);
 
     EXPECT_FALSE(state.RefreshStatus(Bytes(47), "100", "2").Ready);
-    EXPECT_EQ(state.Status().Text, "Tabela ma 47 bajtow, a wybrany zakres miesci 46 bajtow.");
+    EXPECT_EQ(state.Status().Text, "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46.");
     EXPECT_TRUE(state.ParsedValues().empty());
 
     EXPECT_FALSE(state.RefreshStatus(".byte 300", "0", "1").Ready);
@@ -190,7 +191,7 @@ TEST(DliTableImportState, TheScreensRoomIsHeldBeforeTheLines)
          "Limit pliku: 4096 punktow na sciezke automatyzacji, a tabela ma 4097 bajtow."},
         {{0, L::pflDliAutomations}, 1, "Limit pliku: 4096 automatyzacji DLI na ekran; ten ekran juz je ma."},
         {{46, L::pflDliPoints}, 46, "Gotowe: 46 bajtow, linie 100-190."},
-        {{47, L::pflDliPoints}, 47, "Tabela ma 47 bajtow, a wybrany zakres miesci 46 bajtow."},
+        {{47, L::pflDliPoints}, 47, "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46."},
     };
     for (const Case& c : cases) {
         TDliTableImportState state(191, c.Room);
@@ -235,12 +236,6 @@ TEST(DliTableImportState, CountsTakeTheirNounsInTheirNumber)
         {{ProjectMaxDliTrackPoints, L::pflDliTrackPoints}, 4097, "100",
          "Limit pliku: 4096 punktow na sciezke automatyzacji, a tabela ma 4097 bajtow.",
          "File limit: 4096 points an automation track, and the table has 4097 bytes."},
-        {{46, L::pflDliPoints}, 1, "100", "Gotowe: 1 bajt, linie 100-100.", "Ready: 1 byte, lines 100-100."},
-        {{46, L::pflDliPoints}, 3, "100", "Gotowe: 3 bajty, linie 100-104.", "Ready: 3 bytes, lines 100-104."},
-        {{46, L::pflDliPoints}, 2, "190", "Tabela ma 2 bajty, a wybrany zakres miesci 1 bajt.",
-         "The table has 2 bytes, but the chosen range holds 1 byte."},
-        {{46, L::pflDliPoints}, 23, "148", "Tabela ma 23 bajty, a wybrany zakres miesci 22 bajty.",
-         "The table has 23 bytes, but the chosen range holds 22 bytes."},
     };
     const TJson english =
         ParseJson(test::ReadFile(std::filesystem::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
@@ -259,6 +254,46 @@ TEST(DliTableImportState, CountsTakeTheirNounsInTheirNumber)
     }
 }
 
+// The ready and too-many texts take plain numbers: a language pack written to their keys with
+// three and two numbers fits them, and the English pack words them to read right for any count.
+TEST(DliTableImportState, ReadyAndTooManyTakeNumbers)
+{
+    struct Case {
+        int Bytes;
+        const char* Start;
+        std::string Polish, English, Pack;
+    };
+    const Case cases[] = {
+        {1, "100", "Gotowe: 1 bajtow, linie 100-100.", "Ready: byte count 1, lines 100-100.", "R 1 100 100"},
+        {3, "100", "Gotowe: 3 bajtow, linie 100-104.", "Ready: byte count 3, lines 100-104.", "R 3 100 104"},
+        {2, "190", "Tabela zawiera 2 bajtow, a w wybranym zakresie miesci sie 1.",
+         "The table's byte count is 2; the chosen range holds 1.", "M 2 1"},
+        {23, "148", "Tabela zawiera 23 bajtow, a w wybranym zakresie miesci sie 22.",
+         "The table's byte count is 23; the chosen range holds 22.", "M 23 22"},
+    };
+    const std::string english =
+        test::ReadFile(std::filesystem::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json");
+    const std::string pack = R"({"dli.table_import.ready": "R %d %d %d", "dli.table_import.too_many": "M %d %d"})";
+    test::TTestFolder folder;
+    struct TTextsGuard {
+        ~TTextsGuard() { FreeAppTexts(); }
+    } guard;
+    const auto status = [&folder](const Case& c, const std::string* ALanguage) {
+        FreeAppTexts();
+        CreateAppTexts(folder / "orvik.text-overrides.json", {});
+        if (ALanguage != nullptr) AppTextCatalogInstance()->LoadLanguageFromJsonText(*ALanguage);
+        return TDliTableImportState(191, {46, TProjectFileLimit::pflDliPoints})
+            .RefreshStatus(Bytes(c.Bytes), c.Start, "2")
+            .Text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Polish);
+        EXPECT_EQ(status(c, nullptr), c.Polish);
+        EXPECT_EQ(status(c, &english), c.English);
+        EXPECT_EQ(status(c, &pack), c.Pack);
+    }
+}
+
 TEST(DliTableImportState, ATableThatNoLongerFitsIsReportedNotImportedAsNothing)
 {
     TDliTableImportState state(191);
@@ -272,7 +307,7 @@ TEST(DliTableImportState, ATableThatNoLongerFitsIsReportedNotImportedAsNothing)
     EXPECT_TRUE(values.empty());
     EXPECT_EQ(name, "");
     EXPECT_FALSE(state.Status().Ready);
-    EXPECT_EQ(state.Status().Text, "Tabela ma 46 bajtow, a wybrany zakres miesci 21 bajtow.");
+    EXPECT_EQ(state.Status().Text, "Tabela zawiera 46 bajtow, a w wybranym zakresie miesci sie 21.");
 
     EXPECT_TRUE(state.ReadResult(table, "100", "2", values, start, step, name));
     EXPECT_EQ(values.size(), 46u);

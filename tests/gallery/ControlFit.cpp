@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace orvik::gallery {
@@ -83,6 +84,20 @@ std::vector<std::string> ControlsInAnotherFont(const QWidget& AWindow)
         std::ostringstream line;
         line << Describe(control) << ": " << own.family().toStdString() << " " << own.pointSizeF() << " pt, the window "
              << font.family().toStdString() << " " << font.pointSizeF() << " pt";
+        problems.push_back(line.str());
+    }
+    return problems;
+}
+
+std::vector<std::string> FieldsThatCutText(const QWidget& AWindow)
+{
+    std::vector<std::string> problems;
+    for (const QLineEdit* field : AWindow.findChildren<QLineEdit*>()) {
+        if (qobject_cast<const QAbstractSpinBox*>(field->parentWidget()) != nullptr) continue;
+        if (field->maxLength() == std::numeric_limits<int>::max()) continue;
+        const QWidget* owner = qobject_cast<const QComboBox*>(field->parentWidget()) != nullptr ? field->parentWidget() : field;
+        std::ostringstream line;
+        line << Describe(owner) << ": keeps at most " << field->maxLength() << " characters";
         problems.push_back(line.str());
     }
     return problems;

@@ -1,9 +1,12 @@
-// The gallery's placement and font checks on small windows: what they must report, and what they
-// must let pass.
+// The gallery's placement, font and field checks on small windows: what they must report, and what
+// they must let pass.
 #include "ControlFit.h"
+
+#include "platform/qt/TextFields.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -103,6 +106,35 @@ TEST(ControlFit, ControlsShowTheirTextInTheWindowsFont)
          nullptr},
     };
     for (const TCase& c : cases) Check(c, ControlsInAnotherFont);
+}
+
+TEST(ControlFit, FieldsThatWouldCutAPasteAreNamed)
+{
+    const auto editable = [](QWidget& w) {
+        auto* combo = new QComboBox(&w);
+        combo->setObjectName(QStringLiteral("Font"));
+        combo->setEditable(true);
+        return combo;
+    };
+    const TCase cases[] = {
+        {"a line edit as Qt makes it", [](QWidget& w) { (new QLineEdit(&w))->setObjectName(QStringLiteral("Name")); },
+         "QLineEdit \"Name\": keeps at most 32767 characters"},
+        {"a hidden one too",
+         [](QWidget& w) {
+             auto* edit = new QLineEdit(&w);
+             edit->setObjectName(QStringLiteral("Width"));
+             edit->hide();
+         },
+         "QLineEdit \"Width\""},
+        {"an editable combo as Qt makes it", [editable](QWidget& w) { editable(w); }, "QComboBox \"Font\""},
+        {"a field that takes the whole text", [](QWidget& w) { NewTextField(QStringLiteral("a"), &w); }, nullptr},
+        {"a field of three characters that refuses more", [](QWidget& w) { LimitTextField(NewTextField(&w), 3); },
+         nullptr},
+        {"an editable combo that takes the whole text",
+         [editable](QWidget& w) { TakeWholeText(editable(w)->lineEdit()); }, nullptr},
+        {"a spin box", [](QWidget& w) { new QSpinBox(&w); }, nullptr},
+    };
+    for (const TCase& c : cases) Check(c, FieldsThatCutText);
 }
 
 } // namespace

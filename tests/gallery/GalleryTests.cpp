@@ -121,6 +121,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     std::ostringstream fonts;
     for (const std::string& line : ControlsInAnotherFont(*window)) fonts << "\n  " << line;
     EXPECT_TRUE(fonts.str().empty()) << entry.Name << " (" << style << "): controls in another font:" << fonts.str();
+    std::ostringstream cutting;
+    for (const std::string& line : FieldsThatCutText(*window)) cutting << "\n  " << line;
+    EXPECT_TRUE(cutting.str().empty()) << entry.Name << ": fields that would cut a long paste:" << cutting.str();
     const QImage shown = window->grab().toImage();
     ASSERT_FALSE(shown.isNull());
     // A run under another font set keeps its pictures apart.

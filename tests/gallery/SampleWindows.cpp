@@ -14,6 +14,7 @@
 #include "platform/TestFolder.h"
 #include "model/AtariColorModel.h"
 #include "model/DliColorProgram.h"
+#include "platform/qt/TextFields.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -211,7 +212,7 @@ std::unique_ptr<QWidget> BuildRetroControlsSample()
     auto* grid = FormLayout(f, false);
     auto* nameLabel = Styled(Own(f, new QLabel("Nazwa ekranu:", f)));
     nameLabel->setObjectName("NameLabel");
-    auto* nameEdit = Styled(Own(f, new QLineEdit("Ekran 1", f)));
+    auto* nameEdit = Styled(Own(f, NewTextField("Ekran 1", f)));
     nameEdit->setObjectName("NameEdit");
     auto* modeLabel = Styled(Own(f, new QLabel("Tryb:", f)));
     modeLabel->setObjectName("ModeLabel");

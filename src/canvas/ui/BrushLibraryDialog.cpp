@@ -5,6 +5,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -299,7 +300,7 @@ QWidget* TBrushLibraryEditor::BuildTopPanel(int APage, QWidget* AParent)
         text->adjustSize();
     };
     auto edit = [&](const QString& AName, int ALeft) {
-        auto* field = Styled(FForm, new QLineEdit(panel));
+        auto* field = Styled(FForm, NewTextField(panel));
         field->setObjectName(AName.arg(APage));
         field->setGeometry(ALeft, 10, 41, 24);
         return field;

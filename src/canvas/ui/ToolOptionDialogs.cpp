@@ -8,6 +8,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -297,7 +298,7 @@ std::unique_ptr<TRetroPopupForm> CreateAutoMaskPopup(QWidget* AOwner, std::int32
     auto form = NewPopup(AOwner, QStringLiteral("Automaska"), 220, 104);
     QWidget* f = form.get();
     AddLabel(f, QStringLiteral("Brzeg pikseli:"), 12, 16, 122);
-    auto* edit = Styled(f, new QLineEdit(QString::number(ABorder), f), 140, 12, 52, 24);
+    auto* edit = Styled(f, NewTextField(QString::number(ABorder), f), 140, 12, 52, 24);
     edit->setObjectName(QStringLiteral("AutoMaskBorderEdit"));
     edit->setFocus();
     AddButton(f, QStringLiteral("AutoMaskOkButton"), QStringLiteral("OK"), 54, 62, 70, 24, mrOk, true);

@@ -18,12 +18,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -38,6 +41,9 @@ namespace orvik {
 namespace character_preview_events_cpp {
 
 QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
+
+// The list's column of set numbers.
+constexpr int NumberColumn = 1;
 
 QRect ToQRect(const TRect& ARect) { return QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()); }
 
@@ -75,6 +81,7 @@ TCharacterPreviewEvents::TCharacterPreviewEvents(const TCharacterPreviewControls
                                                  const TCharacterPreviewWindowEvents& AEvents)
     : FC(AControls), FEvents(AEvents), FStudioBaseRegisters(DefaultColorRegisters())
 {
+    if (FC.ListView != nullptr) FNumberColumnWidth = FC.ListView->columnWidth(NumberColumn);
     FSelection.Single(0);
     FSelectionClickTimer = new QTimer(FC.Form);
     FSelectionClickTimer->setSingleShot(true);
@@ -213,12 +220,36 @@ void TCharacterPreviewEvents::RebuildList()
                         Qs(FilePart(set.SourceFileName()))});
     }
     SetReportListRows(FC.ListView, rows);
+    FitNumberColumn();
     if (count > 0) SelectListRow(std::clamp(selectedRow, 0, count - 1));
     const int width = FDocument != nullptr ? FDocument->Screen().Width() : 0;
     const int height = FDocument != nullptr ? FDocument->Screen().Height() : 0;
     FStatusText = AppTextFmt("status.charset.summary", "Ekran: %dx%d znakow | Zestawy: %d", {width, height, count});
     if (FC.StatusBar != nullptr) FC.StatusBar->setText(Qs(FStatusText));
     UpdateStatus();
+}
+
+void TCharacterPreviewEvents::FitNumberColumn()
+{
+    if (FC.ListView == nullptr) return;
+    const int count = FDocument != nullptr ? FDocument->CharacterSetCount() : 0;
+    QStyleOptionViewItem option;
+    option.initFrom(FC.ListView);
+    option.widget = FC.ListView;
+    option.font = FC.ListView->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The widest number of as many digits as the last set's, in the room the style gives a cell.
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (option.fontMetrics.horizontalAdvance(QLatin1Char(digit)) > option.fontMetrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    option.text = QLatin1Char('#') + QString(QString::number(std::max(count - 1, 0)).size(), widest);
+    const int needed =
+        FC.ListView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), FC.ListView).width();
+    const int width = std::max(FNumberColumnWidth, needed);
+    if (FC.ListView->columnWidth(NumberColumn) != width) FC.ListView->setColumnWidth(NumberColumn, width);
 }
 
 // The list's current row; it is kept whether or not the list has been shown yet.
@@ -415,6 +446,7 @@ void TCharacterPreviewEvents::RefreshLayout()
         FC.ScrollBox->setGeometry(listW + 24, 0, w - listW - 36, h);
     }
     FC.PaintBox->setFixedSize(gridW, gridH);
+    FitNumberColumn();
     FC.ListView->viewport()->update();
     if (floating) FC.Form->setMinimumSize(FC.Form->size());
 }

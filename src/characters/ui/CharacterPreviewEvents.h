@@ -115,8 +115,11 @@ public:
     void PaintBoxMouseUp(Qt::MouseButton AButton, int AX, int AY);
     void PaintBoxDblClick();
     bool FormKeyDown(const TKeyInput& AKey);
+    // A row chosen by a click, or by a key that moves in the list: its set, character 0 alone.
     void ListClick();
     void ListRightButtonDown(int ARow);
+    // The set numbers show whole, in the list's font, however many sets there are.
+    void FitNumberColumn();
     void GridMenuPopup();
     void OptimizeClick();
     void ZoomChange();
@@ -150,6 +153,8 @@ private:
 
     TCharacterPreviewControls FC;
     TCharacterPreviewWindowEvents FEvents;
+    // The number column's designed width; wider only where a number needs it.
+    int FNumberColumnWidth = 0;
     TCharacterDocument* FDocument = nullptr;
     const TAtariPalette* FPalette = nullptr;
     bool FProportionalPixels = false;

@@ -39,7 +39,9 @@ QAction* MenuItem(QMenu* AMenu, const char* AName, const std::string& AText)
 using namespace character_preview_window_cpp;
 
 // Close hides the form; the content panel's resize lays it out again; a right press on a list row
-// selects that row first so the menu works on it.
+// selects that row first so the menu works on it; a left press on the row already chosen chooses it
+// again (a press on another row, or a key, changes the list's selection, which chooses that); the
+// list's font sets the width of its numbers.
 class TCharacterPreviewWindow::TFormFilter final : public QObject {
 public:
     TFormFilter(TCharacterPreviewWindow& AWindow, QObject* AParent) : QObject(AParent), FWindow(AWindow) {}
@@ -58,13 +60,17 @@ protected:
         }
         if (AWatched == FWindow.FContentControl && AEvent->type() == QEvent::Resize && FWindow.FEvents)
             FWindow.FEvents->RefreshLayout();
-        if (AWatched == ListViewport && AEvent->type() == QEvent::MouseButtonPress) {
+        if (AWatched == ListViewport && AEvent->type() == QEvent::MouseButtonPress && FWindow.FEvents) {
             const auto* mouse = static_cast<QMouseEvent*>(AEvent);
-            if (mouse->button() == Qt::RightButton && FWindow.FEvents) {
-                QTreeWidgetItem* item = ListView->itemAt(mouse->position().toPoint());
-                if (item != nullptr) FWindow.FEvents->ListRightButtonDown(ListView->indexOfTopLevelItem(item));
-            }
+            QTreeWidgetItem* item = ListView->itemAt(mouse->position().toPoint());
+            if (item != nullptr && mouse->button() == Qt::RightButton)
+                FWindow.FEvents->ListRightButtonDown(ListView->indexOfTopLevelItem(item));
+            if (item != nullptr && mouse->button() == Qt::LeftButton && item == ListView->currentItem() &&
+                item->isSelected() && mouse->modifiers() == Qt::NoModifier)
+                FWindow.FEvents->ListClick();
         }
+        if (AWatched == ListView && AEvent->type() == QEvent::FontChange && FWindow.FEvents)
+            FWindow.FEvents->FitNumberColumn();
         return false;
     } catch (const std::exception& error) {
         ReportHandlerError(AWatched, error);
@@ -93,6 +99,10 @@ TCharacterPreviewWindow::~TCharacterPreviewWindow()
     // The filter works on the events: it goes first.
     RemoveEventFilterFromTree(FForm, FFormFilter);
     RemoveEventFilterFromTree(FContentControl, FFormFilter);
+    // The list's signals reach the events; taking the list apart must not.
+    if (FContentControl != nullptr)
+        if (auto* list = FContentControl->findChild<QTreeWidget*>(QStringLiteral("CharacterPreviewListView")))
+            list->blockSignals(true);
     FEvents.reset();
     // A docked content panel lives in the dock host; it goes with the window all the same.
     if (FContentControl != nullptr && FContentControl->window() != FForm) delete FContentControl.data();
@@ -200,7 +210,9 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     GuardedConnect(c.OptimizeCheck, &QCheckBox::toggled, form, [events] { events->OptimizeClick(); });
     GuardedConnect(c.ZoomCombo, &QComboBox::currentIndexChanged, form, [events] { events->ZoomChange(); });
     GuardedConnect(c.CompactCheck, &QCheckBox::toggled, form, [events] { events->CompactClick(); });
-    GuardedConnect(c.ListView, &QTreeWidget::itemClicked, form, [events] { events->ListClick(); });
+    // A row chosen by a press on another row or by a key; the program moves the row with the
+    // list's signals blocked, so only a person's choice comes here.
+    GuardedConnect(c.ListView, &QTreeWidget::itemSelectionChanged, form, [events] { events->ListClick(); });
     c.ListView->setContextMenuPolicy(Qt::CustomContextMenu);
     GuardedConnect(c.ListView, &QWidget::customContextMenuRequested, form, [listMenu, list = c.ListView](const QPoint& APos) {
         listMenu->popup(list->viewport()->mapToGlobal(APos));
@@ -252,6 +264,7 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     FForm->installEventFilter(filter);
     FContentControl->installEventFilter(filter);
     c.ListView->viewport()->installEventFilter(filter);
+    c.ListView->installEventFilter(filter);
     ApplyAppFontToForm(FForm);
     // Docked, the window is no top-level form that the idle pass would translate.
     LocalizeForm(FForm, true);

@@ -12,6 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "platform/qt/WindowActivation.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/SettingsFile.h"
@@ -244,7 +245,7 @@ void TDliColorWindow::BuildRegistersSection()
     c.LineLabel = MakeControl<QLabel>(group, "DliLineLabel");
     c.LineLabel->setGeometry(206, 32, 50, 18);
     ApplyRetroControlStyle(c.LineLabel);
-    c.LineEdit = MakeControl<QLineEdit>(group, "DliLineEdit");
+    c.LineEdit = TakeWholeText(MakeControl<QLineEdit>(group, "DliLineEdit"));
     c.LineEdit->setGeometry(260, 28, 70, 24);
     ApplyRetroControlStyle(c.LineEdit);
     c.LineUpDown = MakeControl<TUpDown>(group, "DliLineUpDown");

@@ -8,6 +8,7 @@
 #include "model/DliAutomation.h"
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -59,7 +60,7 @@ inline QComboBox* MakeCombo(QWidget* AParent, const char* AName)
 
 inline QLineEdit* MakeEdit(QWidget* AParent, const char* AName)
 {
-    return Made(AParent, new QLineEdit(AParent), AName);
+    return Made(AParent, NewTextField(AParent), AName);
 }
 
 // An up-down tied to its edit: its clicks write the position into the edit first.

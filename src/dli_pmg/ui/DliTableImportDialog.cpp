@@ -6,6 +6,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/DimensionSpinEdit.h"
@@ -178,7 +179,8 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, cons
 TSteppedEdit* TDliTableImportWindow::AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue,
                                             int AMinimum, int AMaximum)
 {
-    auto* edit = Styled(this, new TSteppedEdit(QString::number(AValue), this), AEditName);
+    auto* edit = Styled(this, new TSteppedEdit(this), AEditName);
+    TakeWholeText(edit)->setText(QString::number(AValue));
     edit->setGeometry(ALeft, 360, 46, 25);
     auto* upDown = Own(this, new TUpDownArrows(this));
     upDown->setObjectName(QString::fromLatin1(AUpDownName));

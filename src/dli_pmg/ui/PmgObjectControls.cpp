@@ -6,6 +6,7 @@
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "shell/RetroLook.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormComponents.h"
@@ -97,7 +98,7 @@ TPmgObjectSettingsControl::TPmgObjectSettingsControl(QWidget* AParent)
       FWidthLabel(new QLabel(this)),
       FWidthCombo(new QComboBox(this)),
       FHPosLabel(new QLabel(this)),
-      FHPosEdit(new QLineEdit(this)),
+      FHPosEdit(NewTextField(this)),
       FHPosUpDown(new TUpDown(this))
 {
     resize(342, 64);

@@ -4,6 +4,7 @@
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/DockableWorkWindow.h"
@@ -193,10 +194,10 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
     c.PriorityControl->OnChange = [this](TPmgPriorityControl*) { FController->PriorityControlChanged(); };
     c.TestRangeLabel = PmgStyledControl<QLabel>(work, "PmgTestRangeLabel");
     c.LineLabel = PmgStyledControl<QLabel>(work, "PmgLineLabel");
-    c.TopEdit = PmgStyledControl<QLineEdit>(work, "PmgTopEdit");
+    c.TopEdit = TakeWholeText(PmgStyledControl<QLineEdit>(work, "PmgTopEdit"));
     c.TopEdit->setText(QStringLiteral("0"));
     c.HeightLabel = PmgStyledControl<QLabel>(work, "PmgHeightLabel");
-    c.HeightEdit = PmgStyledControl<QLineEdit>(work, "PmgHeightEdit");
+    c.HeightEdit = TakeWholeText(PmgStyledControl<QLineEdit>(work, "PmgHeightEdit"));
     c.HeightEdit->setText(QStringLiteral("128"));
     c.FillButton = PmgStyledControl<QPushButton>(work, "PmgFillButton");
     c.ClearButton = PmgStyledControl<QPushButton>(work, "PmgClearButton");

@@ -6,6 +6,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Format.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -343,9 +344,9 @@ void TAtariDataExportForm::BuildControls()
                            text("atari_export.geometry.wide", "Wide (48 B/linie)")});
     label(FGeometryPanel, text("atari_export.geometry.height", "Wysokosc:"), 278, 5, 88, 18);
     const auto edit = [this](const char* AName, int ALeft, int ATop, int AWidth) {
-        auto* e = Place(this, new QLineEdit(FGeometryPanel), ALeft, ATop, AWidth, 24);
+        auto* e = Place(this, NewTextField(FGeometryPanel), ALeft, ATop, AWidth, 24);
         e->setObjectName(QString::fromLatin1(AName));
-        e->setMaxLength(3);
+        LimitTextField(e, 3);
         ExcludeFromLocalization(e);
         return e;
     };
@@ -395,7 +396,7 @@ void TAtariDataExportForm::BuildControls()
     ExcludeFromLocalization(FSourceInfoLabel);
     FSourceOptionsPanel = Place(this, new QWidget(FSourceFormatGroup), 12, 54, 676, 48, akLeftTopRight);
     label(FSourceOptionsPanel, text("atari_export.source_identifier", "Etykieta:"), 0, 5, 70, 18);
-    FSourceIdentifierEdit = Place(this, new QLineEdit(ExportQString(FSourceBaseIdentifier), FSourceOptionsPanel), 76, 1,
+    FSourceIdentifierEdit = Place(this, NewTextField(ExportQString(FSourceBaseIdentifier), FSourceOptionsPanel), 76, 1,
                                   150, 24);
     FSourceIdentifierEdit->setObjectName(QStringLiteral("SourceIdentifierEdit"));
     ExcludeFromLocalization(FSourceIdentifierEdit);

@@ -2,6 +2,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/TextFields.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -84,7 +85,7 @@ QRadioButton* AddFormRadio(QWidget* AParent, const char* AName, const QString& A
 
 QLineEdit* AddFormEdit(QWidget* AParent, const char* AName, const QString& AText, int ALeft, int ATop, int AWidth)
 {
-    return Place(AParent, new QLineEdit(AText, AParent), AName, ALeft, ATop, AWidth, 22);
+    return Place(AParent, NewTextField(AText, AParent), AName, ALeft, ATop, AWidth, 22);
 }
 
 QGroupBox* AddFormGroup(QWidget* AParent, const char* AName, const QString& ACaption, int ALeft, int ATop, int AWidth,

@@ -16,6 +16,7 @@
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/TextFields.h"
 #include "shell/CommandLine.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
@@ -53,7 +54,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -387,11 +387,10 @@ void TOrvFileDialogController::BuildNavigationPanel(QWidget* APanel)
             [this] { if (!ConsumeIconClick(FNewFolderButton)) NewFolderClick(); });
     GuardedConnect(FViewButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FViewButton)) ViewButtonClick(); });
 
-    FPathEdit = new QLineEdit(APanel);
+    // A path is kept as typed or pasted, however long: cut short, it would name another file.
+    FPathEdit = NewTextField(APanel);
     FPathEdit->setObjectName(QStringLiteral("OrvFileDialogPathEdit"));
     FPathEdit->setGeometry(PathEditLeft, 9, 600, 24);
-    // A path is kept as typed or pasted, however long: cut short, it would name another file.
-    FPathEdit->setMaxLength(std::numeric_limits<int>::max());
     ApplyRetroControlStyle(FPathEdit);
 
     FViewCombo = new QComboBox(APanel);
@@ -410,10 +409,9 @@ void TOrvFileDialogController::BuildCommandPanel(QWidget* APanel)
     auto* nameLabel = new QLabel(Q(AppText("file_dialog.file_name", "Nazwa pliku")), APanel);
     nameLabel->setObjectName(QStringLiteral("OrvFileDialogFileNameLabel"));
     nameLabel->setFixedWidth(102);
-    FFileNameEdit = new QLineEdit(APanel);
-    FFileNameEdit->setObjectName(QStringLiteral("OrvFileDialogFileNameEdit"));
     // The same for a name; the file system tells what it cannot take.
-    FFileNameEdit->setMaxLength(std::numeric_limits<int>::max());
+    FFileNameEdit = NewTextField(APanel);
+    FFileNameEdit->setObjectName(QStringLiteral("OrvFileDialogFileNameEdit"));
     auto* typeLabel = new QLabel(Q(AppText("file_dialog.file_type", "Typ pliku")), APanel);
     typeLabel->setObjectName(QStringLiteral("OrvFileDialogFileTypeLabel"));
     FFileTypeCombo = new QComboBox(APanel);

@@ -8,6 +8,7 @@
 #include "platform/Rounding.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
@@ -446,7 +447,7 @@ void TOrvFileDialogPreviewSide::BuildRawPanel()
     };
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), FRawPanel);
     const auto edit = [&](const char* AName, int ARow, int AColumn) {
-        auto* control = pside::Styled(new QLineEdit(FRawPanel));
+        auto* control = pside::Styled(NewTextField(FRawPanel));
         control->setObjectName(QString::fromLatin1(AName));
         control->setValidator(digits);
         grid->addWidget(control, ARow, AColumn);

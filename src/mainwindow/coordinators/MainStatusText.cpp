@@ -486,6 +486,7 @@ TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraph
                                                                 const TMainGraphicsStatusOptions& AOptions)
 {
     TMainGraphicsStatusPresentation result;
+    static_cast<TMainGraphicsStatusOptions&>(result) = AOptions;
     if (ACanvas != nullptr) {
         result.PastePreview = ACanvas->PastePreview;
         result.PastePosition = ACanvas->PastePosition;
@@ -500,23 +501,6 @@ TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraph
         result.PasteWidth = ABlock->Width;
         result.PasteHeight = ABlock->Height;
     }
-    result.ShowSize = AOptions.ShowSize;
-    result.ImageWidth = AOptions.ImageWidth;
-    result.ImageHeight = AOptions.ImageHeight;
-    result.ShowTool = AOptions.ShowTool;
-    result.ToolName = AOptions.ToolName;
-    result.ShowScope = AOptions.ShowScope;
-    result.ShowCursor = AOptions.ShowCursor;
-    result.TileGridVisible = AOptions.TileGridVisible;
-    result.TileWidth = AOptions.TileWidth;
-    result.TileHeight = AOptions.TileHeight;
-    result.CharacterStatus = AOptions.CharacterStatus;
-    result.DliPath = AOptions.DliPath;
-    result.ShowUndo = AOptions.ShowUndo;
-    result.UndoCount = AOptions.UndoCount;
-    result.RedoCount = AOptions.RedoCount;
-    result.ShowPalette = AOptions.ShowPalette;
-    result.PaletteName = AOptions.PaletteName;
     return result;
 }
 

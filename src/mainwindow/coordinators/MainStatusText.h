@@ -157,34 +157,18 @@ struct TMainGraphicsCanvasStatus {
     bool CursorValid = false;
 };
 
-struct TMainGraphicsStatusPresentation {
+// The caller's choices with what the canvas and the paste block hold.
+struct TMainGraphicsStatusPresentation : TMainGraphicsStatusOptions {
     bool PastePreview = false;
     TPoint PastePosition;
     std::int32_t PasteWidth = 0;
     std::int32_t PasteHeight = 0;
-    bool ShowSize = false;
-    std::int32_t ImageWidth = 0;
-    std::int32_t ImageHeight = 0;
-    bool ShowTool = false;
-    std::string ToolName;
-    bool ShowScope = false;
     bool HasSelection = false;
     TRect SelectionRect;
     bool SelectionIsMask = false;
     std::int32_t SelectionPointCount = 0;
-    bool ShowCursor = false;
     TPoint Cursor;
     bool CursorValid = false;
-    bool TileGridVisible = false;
-    std::int32_t TileWidth = 0;
-    std::int32_t TileHeight = 0;
-    TStatusLineParts CharacterStatus;
-    TMainDliPathStatusPresentation DliPath;
-    bool ShowUndo = false;
-    std::int32_t UndoCount = 0;
-    std::int32_t RedoCount = 0;
-    bool ShowPalette = false;
-    std::string PaletteName;
 };
 
 struct TMainCharacterStatusOptions {

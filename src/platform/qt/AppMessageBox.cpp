@@ -2,6 +2,7 @@
 
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "platform/AppText.h"
 
 #include <QAbstractButton>
@@ -334,6 +335,9 @@ std::unique_ptr<QInputDialog> CreateAppInputQuery(QWidget* AOwner, const QString
     box->setObjectName(AObjectName);
     box->setWindowTitle(QString::fromStdString(ACaption));
     box->setLabelText(QString::fromStdString(APrompt));
+    // The box's edit is made for text input; a name is given to it whole.
+    box->setInputMode(QInputDialog::TextInput);
+    TakeWholeText(box->findChild<QLineEdit*>());
     box->setTextValue(QString::fromStdString(AValue));
     box->setOkButtonText(QString::fromStdString(AppText("common.ok", "OK")));
     box->setCancelButtonText(QString::fromStdString(AppText("common.cancel", "Anuluj")));

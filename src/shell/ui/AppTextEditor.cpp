@@ -5,6 +5,7 @@
 #include "platform/qt/PlainTextMemo.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/FormComponents.h"
@@ -141,7 +142,7 @@ void TAppTextEditorController::Build()
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(10, 9, 10, 9);
     QLabel* searchLabel = NewLabel(form, top, "SearchLabel", AppText("developer.text_editor.search", "Szukaj:"));
-    FSearchEdit = Own(&form, new QLineEdit(top));
+    FSearchEdit = Own(&form, NewTextField(top));
     FSearchEdit->setObjectName(QStringLiteral("SearchEdit"));
     FSearchEdit->setMinimumWidth(430);
     ApplyRetroControlStyle(FSearchEdit);

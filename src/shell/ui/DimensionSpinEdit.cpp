@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/TextFields.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
 
@@ -86,7 +87,7 @@ void TUpDownArrows::LayoutButtons()
 }
 
 TDimensionSpinEdit::TDimensionSpinEdit(QWidget* owner)
-    : QWidget(owner), FEdit(new QLineEdit(this)), FUpDown(new TUpDownArrows(this)), FUnitCombo(new QComboBox(this))
+    : QWidget(owner), FEdit(NewTextField(this)), FUpDown(new TUpDownArrows(this)), FUnitCombo(new QComboBox(this))
 {
     setFocusPolicy(Qt::NoFocus);
     FEdit->setFrame(false);

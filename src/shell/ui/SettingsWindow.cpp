@@ -11,6 +11,7 @@
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "platform/TextFiles.h"
 #include "shell/AppFont.h"
 #include "shell/RetroLook.h"
@@ -252,7 +253,7 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
         swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         swatch->setAutoFillBackground(true);
         FillSwatch(swatch, color);
-        auto* edit = Named(form, page, new QLineEdit(ToQString(ColorToSettingsText(color)), page), RowName(row, "ColorEdit"));
+        auto* edit = Named(form, page, NewTextField(ToQString(ColorToSettingsText(color)), page), RowName(row, "ColorEdit"));
         edit->setGeometry(182, 225 + y, 112, 22);
         // The swatch shows what OK would take; a text that does not read (yet) leaves the last one.
         GuardedConnect(edit, &QLineEdit::textChanged, swatch, [swatch](const QString& AText) {
@@ -337,7 +338,7 @@ void BuildShortcutsTab(QDialog* form, QWidget* page, TShortcutSettingsController
     QPushButton* remove = NewButton(form, page, QStringLiteral("ShortcutProfileDeleteButton"),
                                     AppText("settings.shortcuts.profile.delete", "Usun"), 306, 48, 88, 28);
     NewLabel(form, page, "ShortcutFilterLabel", AppText("settings.shortcuts.filter", "Filtr"), 12, 91, 62);
-    auto* filter = Named(form, page, new QLineEdit(page), QStringLiteral("ShortcutFilterEdit"));
+    auto* filter = Named(form, page, NewTextField(page), QStringLiteral("ShortcutFilterEdit"));
     filter->setGeometry(80, 86, 314, 24);
     filter->setPlaceholderText(ToQString(AppText("settings.shortcuts.filter_hint", "Funkcja, kategoria lub skrot")));
 
@@ -853,7 +854,7 @@ std::unique_ptr<QDialog> CreateShortcutCaptureWindow(QWidget* AOwner)
                                           f),
                          QStringLiteral("ShortcutCapturePrompt"));
     prompt->setGeometry(12, 14, 376, 18);
-    auto* edit = Named(f, f, new QLineEdit(f), QStringLiteral("ShortcutCaptureEdit"));
+    auto* edit = Named(f, f, NewTextField(f), QStringLiteral("ShortcutCaptureEdit"));
     edit->setGeometry(12, 40, 376, 24);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);

@@ -12,6 +12,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "platform/qt/WindowActivation.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/IconLayout.h"
@@ -745,6 +746,7 @@ void TTextToolWindow::TImpl::Build()
     FFontNameCombo = Own(FForm.data(), new QComboBox(FWindowsOptionsPanel));
     FFontNameCombo->setObjectName(QStringLiteral("TextToolFontNameCombo"));
     FFontNameCombo->setEditable(true);
+    TakeWholeText(FFontNameCombo->lineEdit());
     FFontNameCombo->setInsertPolicy(QComboBox::NoInsert);
     ExcludeFromLocalization(FFontNameCombo);
     {
@@ -773,6 +775,7 @@ void TTextToolWindow::TImpl::Build()
     FScaleLabel->setGeometry(8, 0, 106, LabelHeight);
     FScaleCombo = Combo(transform, "TextToolScaleCombo", {});
     FScaleCombo->setEditable(true);
+    TakeWholeText(FScaleCombo->lineEdit());
     FScaleCombo->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : {"1.0x", "2.0x", "3.0x", "4.0x"}) FScaleCombo->addItem(QString::fromLatin1(item));
     // Numbers read the same in every language.

@@ -4,6 +4,7 @@
 #include "platform/TextFiles.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/TextFields.h"
 #include "shell/AppFont.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/DimensionSpinEdit.h"
@@ -58,7 +59,7 @@ void TDialogRows::AddLabel(const char* AName, const std::string& AText, int ALef
 
 QLineEdit* TDialogRows::AddEdit(const char* AName, const std::string& AText, int ALeft, int AWidth)
 {
-    auto* edit = OwnNamed(FForm.get(), new QLineEdit(RowsQs(AText), FForm.get()), AName);
+    auto* edit = OwnNamed(FForm.get(), NewTextField(RowsQs(AText), FForm.get()), AName);
     edit->setGeometry(ALeft < 0 ? InputLeft() : ALeft, FTop, AWidth < 0 ? FGeometry.InputWidth : AWidth, RowsRowHeight);
     ApplyRetroControlStyle(edit);
     return edit;

@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/TextFields.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -56,7 +57,7 @@ void AddDialogLabel(QDialog* AForm, const char* AName, const std::string& AText,
 
 QLineEdit* AddDialogEdit(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
 {
-    auto* edit = OwnNamed(AForm, new QLineEdit(Qs(AText), AForm), AName);
+    auto* edit = OwnNamed(AForm, NewTextField(Qs(AText), AForm), AName);
     edit->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
     ApplyRetroControlStyle(edit);
     return edit;

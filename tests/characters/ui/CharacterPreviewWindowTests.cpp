@@ -26,6 +26,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,90 @@ TEST_F(CharacterPreviewWindow, MouseAndKeySelection)
     EXPECT_EQ(1, FWindow->SelectedCharacterSetIndex());
     EXPECT_EQ(127, FWindow->SelectedCharacterIndex());
     EXPECT_EQ(0, FSelectionChanged);
+}
+
+// A key that moves in the list chooses its row's set as a click does: character 0 alone, the grid
+// deaf to keys, the status line and the owner told.
+TEST_F(CharacterPreviewWindow, KeysInTheListChooseTheSet)
+{
+    for (int i = 3; i < 40; ++i) FDocument.AddCharacterSet();
+    Open();
+    List()->setFocus();
+    struct TStep {
+        Qt::Key Key;
+        int Set;
+    };
+    // End first: the row a person sees highlighted must be the set the window works on.
+    constexpr int PageDown = -1, PageUp = -2;
+    const TStep steps[] = {{Qt::Key_End, 39}, {Qt::Key_Up, 38}, {Qt::Key_Home, 0}, {Qt::Key_Down, 1},
+                           {Qt::Key_PageDown, PageDown}, {Qt::Key_PageUp, PageUp}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
+        Click(9);
+        Click(12, Qt::ShiftModifier);
+        FSelectionChanged = 0;
+        const int before = FWindow->SelectedCharacterSetIndex();
+        QTest::keyClick(List(), step.Key);
+        const int set = FWindow->SelectedCharacterSetIndex();
+        if (step.Set == PageDown) EXPECT_GT(set, before);
+        else if (step.Set == PageUp) EXPECT_LT(set, before);
+        else EXPECT_EQ(set, step.Set);
+        EXPECT_EQ(List()->indexOfTopLevelItem(List()->currentItem()), set) << "the row highlighted";
+        EXPECT_EQ((TCharacterIndexArray{0}), FWindow->SelectedCharacterIndices());
+        EXPECT_EQ(FSelectionChanged, 1);
+        EXPECT_NE(Status().find(Format("Aktywny: set %d, znak 0 | Zaznaczone: 1", {set})), std::string::npos)
+            << Status();
+        Key(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(1u, FWindow->SelectedCharacterIndices().size()) << "the grid takes no keys after a set is chosen";
+    }
+    // A click on the row already chosen chooses it again; a click on another chooses that, once.
+    Click(9);
+    FSelectionChanged = 0;
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, List()->visualItemRect(List()->currentItem()).center());
+    EXPECT_EQ((TCharacterIndexArray{0}), FWindow->SelectedCharacterIndices());
+    EXPECT_EQ(FSelectionChanged, 1);
+    const int other = FWindow->SelectedCharacterSetIndex() + 1;
+    FSelectionChanged = 0;
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      List()->visualItemRect(List()->topLevelItem(other)).center());
+    EXPECT_EQ(FWindow->SelectedCharacterSetIndex(), other);
+    EXPECT_EQ(FSelectionChanged, 1);
+}
+
+// The number column shows every set number whole in the list's own font, up to the last of the
+// most sets a document holds; its designed width stays where the numbers are short.
+TEST_F(CharacterPreviewWindow, SetNumbersShowWhole)
+{
+    Open();
+    const auto needed = [this](int ARow) {
+        QStyleOptionViewItem option;
+        option.initFrom(List());
+        option.widget = List();
+        option.font = List()->font();
+        option.fontMetrics = QFontMetrics(List()->font());
+        const QModelIndex index = List()->model()->index(ARow, 1);
+        return List()->itemDelegate()->sizeHint(option, index).width();
+    };
+    EXPECT_EQ(List()->columnWidth(1), 46);
+    EXPECT_LE(needed(2), List()->columnWidth(1));
+
+    while (FDocument.CharacterSetCount() < MaxDocumentCharacterSets) FDocument.AddCharacterSet();
+    FWindow->UpdateDocument(&FDocument, &FPalette, false);
+    const int last = MaxDocumentCharacterSets - 1;
+    ASSERT_EQ(List()->topLevelItem(last)->text(1).toStdString(), "#65534");
+    EXPECT_LE(needed(last), List()->columnWidth(1));
+
+    // A larger font widens the column again.
+    const QFont font = List()->font();
+    QFont larger = font;
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    List()->setFont(larger);
+    EXPECT_LE(needed(last), List()->columnWidth(1));
+
+    while (FDocument.CharacterSetCount() > 3) FDocument.DeleteCharacterSet(FDocument.CharacterSetCount() - 1);
+    List()->setFont(font);
+    FWindow->UpdateDocument(&FDocument, &FPalette, false);
+    EXPECT_EQ(List()->columnWidth(1), 46);
 }
 
 TEST_F(CharacterPreviewWindow, SingleClickOnASelectedCharacterWaitsForTheDoubleClickTime)

@@ -210,7 +210,7 @@ TEST_F(DliGradientPage, TheImportAndTheIntegrationAskTheProjectFileFirst)
     const Case cases[] = {
         {"a table past the room", {2, TProjectFileLimit::pflDliPoints}, false, false,
          "Limit pliku: 65535 punktow DLI na ekran; miejsce na 2 punkty, tabela ma 3 bajty.", {}, {}},
-        {"an import the file refuses", {}, true, false, "Gotowe: 3 bajty, linie 0-2.",
+        {"an import the file refuses", {}, true, false, "Gotowe: 3 bajtow, linie 0-2.",
          {"Import tabeli assemblera, points: 3"}, {refusal}},
         {"an integration the file refuses", {}, true, true, "", {"Integracja automatyzacji z DLI, entries: 1"},
          {refusal}},

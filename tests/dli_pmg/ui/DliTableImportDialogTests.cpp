@@ -115,7 +115,7 @@ TEST(DliTableImportDialog, APastedTableIsImportedFromTheChosenLines)
     });
     EXPECT_EQ(before, "Wklej albo wczytaj tabele bajtow.");
     EXPECT_FALSE(enabledBefore);
-    EXPECT_EQ(after, "Gotowe: 3 bajty, linie 10-16.");
+    EXPECT_EQ(after, "Gotowe: 3 bajtow, linie 10-16.");
     ASSERT_TRUE(run.Accepted);
     EXPECT_EQ(run.Values, (TBytes{0, 2, 6}));
     EXPECT_EQ(run.StartLine, 10);
@@ -129,7 +129,7 @@ TEST(DliTableImportDialog, TheStatusLineTellsWhyImportIsOff)
     const Case cases[] = {
         {"dta 1,256", "Nieprawidlowa wartosc \"256\" w linii 1."},
         {"; nothing", "Nie znaleziono zadnych wartosci bajtowych."},
-        {Bytes(47), "Tabela ma 47 bajtow, a wybrany zakres miesci 46 bajtow."},
+        {Bytes(47), "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46."},
     };
     for (const Case& c : cases) {
         std::string status;
@@ -167,8 +167,8 @@ TEST(DliTableImportDialog, EveryFieldChecksTheTableAgain)
     const char* const stepArrows = "DliTableImportStepUpDown";
     const char* const memo = "DliTableImportSourceMemo";
     const std::string table = Bytes(192);
-    const std::string tooMany191 = "Tabela ma 192 bajty, a wybrany zakres miesci 191 bajtow.";
-    const std::string tooMany120 = "Tabela ma 192 bajty, a wybrany zakres miesci 120 bajtow.";
+    const std::string tooMany191 = "Tabela zawiera 192 bajtow, a w wybranym zakresie miesci sie 191.";
+    const std::string tooMany120 = "Tabela zawiera 192 bajtow, a w wybranym zakresie miesci sie 120.";
     const std::string badValue = "Nieprawidlowa wartosc \"256\" w linii 2.";
 
     // A 240-line screen: 192 bytes fit from line 0 in steps of 1, but only 120 in steps of 2 and
@@ -184,23 +184,23 @@ TEST(DliTableImportDialog, EveryFieldChecksTheTableAgain)
         int ImportedStartLine, ImportedStep;
     };
     const Case cases[] = {
-        {"step typed", 0, 2, table, tooMany120, type(step, "1"), "Gotowe: 192 bajty, linie 0-191.", type(step, "2"), 0, 1},
-        {"step arrows", 0, 2, table, tooMany120, arrow(stepArrows, false), "Gotowe: 192 bajty, linie 0-191.",
+        {"step typed", 0, 2, table, tooMany120, type(step, "1"), "Gotowe: 192 bajtow, linie 0-191.", type(step, "2"), 0, 1},
+        {"step arrows", 0, 2, table, tooMany120, arrow(stepArrows, false), "Gotowe: 192 bajtow, linie 0-191.",
          arrow(stepArrows, true), 0, 1},
-        {"step keys", 0, 2, table, tooMany120, key(step, false), "Gotowe: 192 bajty, linie 0-191.", key(step, true), 0,
+        {"step keys", 0, 2, table, tooMany120, key(step, false), "Gotowe: 192 bajtow, linie 0-191.", key(step, true), 0,
          1},
-        {"start line typed", 49, 1, table, tooMany191, type(start, "48"), "Gotowe: 192 bajty, linie 48-239.",
+        {"start line typed", 49, 1, table, tooMany191, type(start, "48"), "Gotowe: 192 bajtow, linie 48-239.",
          type(start, "49"), 48, 1},
-        {"start line arrows", 49, 1, table, tooMany191, arrow(startArrows, false), "Gotowe: 192 bajty, linie 48-239.",
+        {"start line arrows", 49, 1, table, tooMany191, arrow(startArrows, false), "Gotowe: 192 bajtow, linie 48-239.",
          arrow(startArrows, true), 48, 1},
-        {"start line keys", 49, 1, table, tooMany191, key(start, false), "Gotowe: 192 bajty, linie 48-239.",
+        {"start line keys", 49, 1, table, tooMany191, key(start, false), "Gotowe: 192 bajtow, linie 48-239.",
          key(start, true), 48, 1},
         {"table typed", 0, 1, table + "\ndta 256", badValue,
          [=](QWidget& AWindow) {
              auto* edit = AWindow.findChild<QPlainTextEdit*>(memo);
              for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
          },
-         "Gotowe: 192 bajty, linie 0-191.",
+         "Gotowe: 192 bajtow, linie 0-191.",
          [=](QWidget& AWindow) { QTest::keyClicks(AWindow.findChild<QPlainTextEdit*>(memo), "256"); }, 0, 1},
     };
     for (const Case& c : cases) {
@@ -352,7 +352,7 @@ TEST(DliTableImportDialog, ATableThatNoLongerFitsKeepsTheWindowOpen)
         visibleAfterReturn = AWindow.isVisible();
         QTest::mouseClick(Button(AWindow, "DliTableImportCancelButton"), Qt::LeftButton);
     });
-    EXPECT_EQ(status, "Tabela ma 46 bajtow, a wybrany zakres miesci 45 bajtow.");
+    EXPECT_EQ(status, "Tabela zawiera 46 bajtow, a w wybranym zakresie miesci sie 45.");
     EXPECT_FALSE(enabledBeforeReturn);
     EXPECT_TRUE(visibleAfterReturn);
     EXPECT_FALSE(run.Accepted);

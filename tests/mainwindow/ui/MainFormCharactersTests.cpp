@@ -251,6 +251,50 @@ TEST_F(MainFormCharactersTest, TheStampAndTheStatusLineFollowTheSetCommands)
     }
 }
 
+// A set and a character chosen in the preview, by a click on the grid or a key in the list, show in
+// the main status line at once as the character drawn with.
+TEST_F(MainFormCharactersTest, TheMainStatusFollowsAChoiceInThePreview)
+{
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
+    ASSERT_NE(preview, nullptr);
+    for (int i = 0; i < 4; ++i) Form->CharacterPreviewCoordinator().ExecuteAction(TCharacterPreviewAction::cpaNewSet);
+    ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 5);
+    auto* list = preview->Form()->findChild<QTreeWidget*>("CharacterPreviewListView");
+    auto* grid = preview->Form()->findChild<QWidget*>("CharacterPreviewPaintBox");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(grid, nullptr);
+    const auto key = [list](Qt::Key AKey) { return [list, AKey] { QTest::keyClick(list, AKey); }; };
+    const auto click = [preview, grid](int ACharacter) {
+        return [preview, grid, ACharacter] {
+            const TRect r = preview->Events()->Geometry().ImageRect(ACharacter);
+            QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        };
+    };
+    struct TStep {
+        const char* Name;
+        std::function<void()> Choose;
+        const char* Drawing;
+    };
+    const TStep steps[] = {
+        {"Home", key(Qt::Key_Home), "Znak rysowania: set:0 chr:0"},
+        {"a click on character 5", click(5), "Znak rysowania: set:0 chr:5"},
+        {"End", key(Qt::Key_End), "Znak rysowania: set:4 chr:0"},
+        {"Up", key(Qt::Key_Up), "Znak rysowania: set:3 chr:0"},
+        {"a click on character 17", click(17), "Znak rysowania: set:3 chr:17"},
+        {"a click on the row of set 1",
+         [list] {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               list->visualItemRect(list->topLevelItem(1)).center());
+         },
+         "Znak rysowania: set:1 chr:0"},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Choose();
+        EXPECT_NE(Form->StatusText().find(step.Drawing), std::string::npos) << Form->StatusText();
+    }
+}
+
 // The undo of a load of many sets, taken with the newest set chosen, leaves the preview's list with
 // the one set that came back, chosen, and its status line telling so; the redo brings every row
 // back as the load made it.

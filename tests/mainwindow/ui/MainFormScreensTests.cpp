@@ -364,6 +364,59 @@ TEST_F(MainFormScreensTest, ARenameTooLongForTheProjectFileKeepsItsQuestionOpen)
     EXPECT_FALSE(session.Modified());
 }
 
+// A name is taken as pasted, however long: Rename screen shows a name of 40,000 letters whole and
+// takes a pasted one of 40,000 whole; a paste of 70,000 letters (past the 65,535 bytes a name takes
+// in the project file) is refused with its reason and comes back whole in the question, never cut
+// to fit the field.
+TEST_F(MainFormScreensTest, RenameScreenTakesAWholePaste)
+{
+    InstallAppMessageBoxAdapter();
+    struct TCase {
+        const char* Name;
+        int Pasted;
+        bool Taken;
+    };
+    const TCase cases[] = {{"40,000 letters", 40000, true}, {"70,000 letters", 70000, false}};
+    const std::uint32_t id = Form->Session().ActiveScreenContext().ActiveScreenId();
+    const std::string held(40000, 'b');
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Project().FindScreenById(id)->SetName(held);
+        const QString pasted(c.Pasted, QLatin1Char('a'));
+        std::vector<std::string> boxes;
+        std::vector<QString> shown;
+        TModalAnswer answer([&](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                boxes.push_back(box->text().toStdString());
+                return box->button(QMessageBox::Ok)->click();
+            }
+            auto* query = qobject_cast<QInputDialog*>(&AWindow);
+            ASSERT_NE(query, nullptr);
+            auto* edit = query->findChild<QLineEdit*>();
+            shown.push_back(edit->text());
+            if (shown.size() > 1) return query->reject();
+            edit->selectAll();
+            edit->insert(pasted);
+            query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        Form->ScreenFeature()->RenameScreen(id);
+
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].size(), held.size()) << "the name held, as the question showed it";
+        if (c.Taken) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(Project().FindScreenById(id)->Name().size(), static_cast<std::size_t>(c.Pasted));
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{Format(
+                                 "Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
+                                 {AppNumberText(c.Pasted), AppNumberText(65535)})});
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[1], pasted);
+            EXPECT_EQ(Project().FindScreenById(id)->Name(), held);
+        }
+    }
+}
+
 // Screens whose pixels leave the project ARoom pixels short of what its file holds.
 void FillPixelsToRoom(TEditorSession& ASession, std::int64_t ARoom)
 {

@@ -7,6 +7,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/TextFields.h"
 #include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/IconButtonPainter.h"
@@ -348,10 +349,10 @@ void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMain
     constexpr int Off = -500;
     c.PaletteCombo = NewCombo(top, "PaletteCombo", Off, Off, 10,
                               AppText("ui.tmainform.palettecombo.hint", "Wybierz palete Atari z katalogu palettes"));
-    c.WidthEdit = Hidden(new QLineEdit(QString::number(c.ImageWidth), top), "WidthEdit");
+    c.WidthEdit = Hidden(NewTextField(QString::number(c.ImageWidth), top), "WidthEdit");
     c.WidthEdit->setGeometry(Off, Off, 52, c.WidthEdit->sizeHint().height());
     c.WidthEdit->setToolTip(Q(AppText("ui.tmainform.widthedit.hint", "Szerokosc nowego obrazu")));
-    c.HeightEdit = Hidden(new QLineEdit(QString::number(c.ImageHeight), top), "HeightEdit");
+    c.HeightEdit = Hidden(NewTextField(QString::number(c.ImageHeight), top), "HeightEdit");
     c.HeightEdit->setGeometry(Off, Off, 52, c.HeightEdit->sizeHint().height());
     c.HeightEdit->setToolTip(Q(AppText("ui.tmainform.heightedit.hint", "Wysokosc nowego obrazu")));
 
