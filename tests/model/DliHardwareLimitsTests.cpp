@@ -319,20 +319,24 @@ TEST(DliHardwareLimits, TheScreenRatesALineAndAMissedOneSaysWhy)
         {dsmLate, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", DeadlineDetails},
         {dsmLate, 2, dhrDeadline, "DeadLine: PF 2, PMG 0, +0, HBlank ~8 cykli, calosc ~46 cykli", DeadlineDetails},
     };
+    const TAtariColorRegister playfield[] = {acrCOLPF0, acrCOLPF1, acrCOLPF2, acrCOLPF3, acrCOLBK};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Summary);
+        TAtariColorRegisterSet colors;
+        for (int r = 0; r < c.Pf; ++r) colors.Include(playfield[r]);
+        const std::map<int, TDliScreenMiss> misses = {{40, c.Miss}};
         TDliHardwareTiming t;
-        EstimateDliLineTiming(c.Pf, 0, 0, t);
-        ApplyDliScreenMiss(c.Miss, t);
+        EstimateDliProgramLineTiming(40, colors, {}, &misses, t);
         EXPECT_EQ(t.Risk, c.Risk);
         EXPECT_EQ(t.Summary, c.Summary);
         EXPECT_EQ(t.Details, c.Details);
     }
     // A line without changes stays one.
+    const std::map<int, TDliScreenMiss> onRowStart = {{40, dsmCharacterNames}};
     TDliHardwareTiming none;
-    EstimateDliLineTiming(0, 0, 0, none);
-    ApplyDliScreenMiss(dsmCharacterNames, none);
+    EstimateDliProgramLineTiming(40, {}, {}, &onRowStart, none);
     EXPECT_EQ(none.Risk, dhrNone);
+    EXPECT_EQ(none.Summary, "Brak aktywnych zmian rejestrow.");
 
     // Over a program the missed line counts as a deadline and is the peak, ahead of lines with as
     // many cycles that the handlers serve.
