@@ -480,8 +480,9 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
 // line anew, with the verdict and the reason the export's question gives. The 5-colour screen is 192
 // wide, COLPF0, COLPF1 and COLBK change on every line from 8, and every cell of the picture differs:
 // each set holds two rows, so the set switches at line 32 and line 33's stores come a little later,
-// without a cycle to spare. A filled rectangle over the top six rows makes them one character and
-// joins rows 3 and 4: line 33 then has its cycles to spare.
+// without a cycle to spare. A stamp of a character of row 3's set on row 4 joins the two rows, and
+// so does a filled rectangle over the top six rows, which makes them one character: line 33 then
+// has its cycles to spare.
 TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheCharacterSets)
 {
     Form->NewDocument({.Width = 192, .GraphicsMode = TAtariGraphicsMode::agmFiveColorChar});
@@ -494,7 +495,10 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
     Form->SyncCharacterDocument(true);
     for (int line = 8; line < 192; ++line)
         AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = {acrCOLPF0, acrCOLPF1, acrCOLBK};
+    // Edited already, as a person's picture is: no drawing changes the modified flag any more.
+    Form->Session().SetModified(true);
     const TCharacterScreen& cells = Form->Session().CharacterDocument().Screen();
+    ASSERT_EQ(cells.GetLineCharacterSet(3), 1);
     ASSERT_EQ(cells.GetLineCharacterSet(4), 2);
     Key(Qt::Key_D, Qt::AltModifier);
     ASSERT_NE(Registers(), nullptr);
@@ -536,6 +540,18 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
         EXPECT_EQ(SelectedRow(), "33");
     };
     expect("new sets every second row", risk);
+
+    // The stamp writes the cells and the row's set at once, with the tool still in hand.
+    Form->SelectCharacter(1, 5, false, false);
+    ClickButton(TIconButtonId::ibToolCharacterCell);
+    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(9, 33));
+    ASSERT_EQ(cells.GetLineCharacterSet(4), 1);
+    expect("a character of row 3's set stamped on row 4", ok);
+    ClickButton(TIconButtonId::ibUndo);
+    ASSERT_EQ(cells.GetLineCharacterSet(4), 2);
+    expect("the stamp undone", risk);
 
     ClickButton(TIconButtonId::ibToolFilledRectangle);
     Drag(At(0, 0), At(191, 47));
