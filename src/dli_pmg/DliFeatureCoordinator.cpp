@@ -185,8 +185,9 @@ void TDliFeatureCoordinator::RefreshWindow(TWorkWindowId AId)
     IDliFeatureWindow* window = Window(AId);
     if (window == nullptr || !HasActiveScreen()) return;
     const TDliWindowData data = WindowData();
-    window->UpdateData(data);
+    // Noted first: a window's refresh invalidates the views, which asks FollowScreen again.
     FShownScreens[static_cast<std::size_t>(WindowSlot(AId))] = data.Screen;
+    window->UpdateData(data);
 }
 
 void TDliFeatureCoordinator::RefreshWindows()
@@ -198,8 +199,8 @@ void TDliFeatureCoordinator::RefreshWindows()
         if (window == nullptr) continue;
         ports[i].IsVisible = [window] { return window->Visible(); };
         ports[i].UpdateData = [this, window, i](const TDliWindowData& AData) {
-            window->UpdateData(AData);
             FShownScreens[i] = AData.Screen;
+            window->UpdateData(AData);
         };
     }
     TDliWorkspaceController::RefreshVisibleWindows(FWindows[0] ? &ports[0] : nullptr, FWindows[1] ? &ports[1] : nullptr,

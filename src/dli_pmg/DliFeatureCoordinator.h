@@ -195,7 +195,8 @@ public:
     void RefreshWindows();
     // The screen the windows rate the lines on follows the documents without an edit of the DLI
     // data (drawing that changes rows' character sets, the players, the mode): every visible window
-    // given another screen than the one it rates on is brought up to date.
+    // given another screen than the one it rates on is brought up to date. Asked again from inside a
+    // window's refresh, it finds that window up to date.
     void FollowScreen();
 
     // Window events.

@@ -651,7 +651,8 @@ int DliLineScanline(const TDliScreenTiming& screen, int line)
 
 int DliPictureStartCycle(const TDliScreenTiming& screen)
 {
-    return dli_handler_timing_cpp::FirstFetchCycle(screen.PlayfieldBytes);
+    const int dataAfterName = screen.CharacterRows ? 1 : 0;
+    return dli_handler_timing_cpp::FirstFetchCycle(screen.PlayfieldBytes) + dataAfterName;
 }
 
 struct TDliLoneStepCheck::TImpl {

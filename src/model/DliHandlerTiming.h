@@ -137,7 +137,9 @@ struct TDliHandlerRun {
 
 // The picture's first scanline of an image line.
 int DliLineScanline(const TDliScreenTiming& screen, int line);
-// The cycle at which the first playfield byte is fetched: no pixel of a line shows before it.
+// The first cycle at which a pixel of a line may show: no pixel shows before the byte it is drawn
+// from is fetched, the first playfield byte or, in a character row, the first character's data a
+// cycle after its name (on a row's later scanlines the name's slot is free to the CPU).
 int DliPictureStartCycle(const TDliScreenTiming& screen);
 
 // Whether a handler with nothing else to do has a step's stores in place before its line's picture

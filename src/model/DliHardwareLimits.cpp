@@ -420,7 +420,7 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
             continue;
         }
         const auto changes =
-            std::find_if(lines.begin(), lines.end(), [line](const TDliLineChanges& c) { return c.Line == line; });
+            std::find_if(lines.begin(), lines.end(), [l = line](const TDliLineChanges& c) { return c.Line == l; });
         const TLineStores own = changes != lines.end()
                                     ? DliLineStores(*changes, screen.PriorGtiaBits, screen.PmgSourceWidthMode,
                                                     screen.PmgTargetWidthMode)
@@ -466,13 +466,6 @@ const std::map<int, TDliScreenMiss>& TDliScreenMissCache::Misses(const std::vect
         FValid = true;
     }
     return FMisses;
-}
-
-void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
-{
-    if (timing.ActiveRegisterCount == 0) return;
-    dli_hardware_limits_cpp::RateMiss(miss, timing);
-    dli_hardware_limits_cpp::Describe(miss, timing);
 }
 
 } // namespace orvik

@@ -142,8 +142,5 @@ private:
     TDliScreenTiming FScreen;
     std::map<int, TDliScreenMiss> FMisses;
 };
-// The screen's word on a line that changes registers: OK with a margin, Risk without one, a deadline
-// that gives the reason on that line where the handlers miss it.
-void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing);
 
 } // namespace orvik

@@ -6,6 +6,7 @@
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
+#include "support/DliScreens.h"
 #include "support/ProjectFileRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ public:
     {
         ++Updates;
         Data = AData;
+        if (OnUpdate) OnUpdate();
     }
     void SelectLine(int ALine) override { SelectedLines.push_back(ALine); }
     void SelectPath(int) override {}
@@ -62,6 +64,7 @@ public:
     std::vector<int> SelectedLines;
     std::vector<int> SelectedPoints;
     TColor IconColor = 0;
+    std::function<void()> OnUpdate;
 };
 
 // A 160 x 192 picture bound to screen 1; the character-rows bar shows two pixels per line and
@@ -88,6 +91,7 @@ protected:
         ui.RefreshScreenPreview = [this] { Log.push_back("screens"); };
         ui.ShowError = [this](const std::string& AText) { Told.push_back("error:" + AText); };
         ui.QueryBaseColorRegisters = [this] { return Base; };
+        ui.QueryDliScreenTiming = [this] { return ScreenTiming; };
         ui.QueryLineAtHeaderY = [](int Y, int& ALine) {
             ALine = Y / 2;
             return Y >= 0 && ALine < 192;
@@ -207,6 +211,8 @@ protected:
     TAtariPalette Palette;
     TDliWorkspaceController Workspace;
     TAtariColorRegisters Base{};
+    // The DMA the export's handlers would run against; none for a screen the export refuses.
+    std::optional<TDliScreenTiming> ScreenTiming;
     std::vector<std::string> Undo;
     std::vector<std::string> Log;
     std::map<TWorkWindowId, std::function<void()>> Factories;
@@ -578,6 +584,47 @@ TEST_F(DliFeatureCoordinatorTest, WindowsShowOnlyInTheGraphicsWorkspaceAndRefres
     Coordinator->HandleWindowDockAction(wwDliColors, TWorkspaceDockAction::wdaNone);
     EXPECT_EQ(colors.Updates, 3);
     EXPECT_EQ(Log, (std::vector<std::string>{"settings"}));
+}
+
+// The windows rate their lines on the screen the export runs its handlers on, which drawing may
+// change without an edit of the DLI data (a stamp that moves a row's character set). Asked to follow
+// it, every visible window given another screen is brought up to date once, also where its refresh
+// invalidates the views and so asks again, as in the main window; the same screen changes nothing.
+TEST_F(DliFeatureCoordinatorTest, AnotherScreenReachesEachVisibleWindowOnce)
+{
+    Coordinator->EditColors(-1);
+    TFakeWindow& colors = *Windows.at(wwDliColors);
+    int nested = 0;
+    colors.OnUpdate = [&] {
+        if (++nested < 3) Coordinator->FollowScreen();
+        --nested;
+    };
+    const int shown = colors.Updates;
+    Coordinator->FollowScreen();
+    EXPECT_EQ(colors.Updates, shown);
+
+    ScreenTiming = test::WideCharacterScreenTiming(false);
+    ScreenTiming->CharacterSetSwitches = {{32, 0x58}};
+    Coordinator->FollowScreen();
+    EXPECT_EQ(colors.Updates, shown + 1);
+    EXPECT_EQ(colors.Data.Screen, ScreenTiming);
+    // The stamp joins row 4 to row 3's set.
+    ScreenTiming->CharacterSetSwitches.clear();
+    Coordinator->FollowScreen();
+    EXPECT_EQ(colors.Updates, shown + 2);
+    EXPECT_EQ(colors.Data.Screen, ScreenTiming);
+    Coordinator->FollowScreen();
+    EXPECT_EQ(colors.Updates, shown + 2);
+
+    // A hidden window is brought up to date when it shows again.
+    colors.Shown = false;
+    ScreenTiming.reset();
+    Coordinator->FollowScreen();
+    EXPECT_EQ(colors.Updates, shown + 2);
+    colors.Shown = true;
+    Coordinator->EditColors(-1);
+    EXPECT_EQ(colors.Updates, shown + 3);
+    EXPECT_EQ(colors.Data.Screen, std::nullopt);
 }
 
 } // namespace

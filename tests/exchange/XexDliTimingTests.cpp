@@ -475,7 +475,7 @@ TEST(XexDliTiming, TheModelTakesAnticsCycles)
         const TXexTimedFrame frame = test::RunTimedFrame(machine, BuildXexProgramSegments(exported.Inputs));
         ASSERT_EQ(frame.PictureScanlines.size(), 192u);
         const int top = frame.PictureScanlines.front();
-        const int bytes = c.Wide ? 48 : 40, first = frame.PictureStartCycle();
+        const int bytes = c.Wide ? 48 : 40, first = frame.FirstFetchCycle();
         EXPECT_EQ(first, c.Wide ? 18 : 26);
         const bool characters = c.Screen != Bitmap;
         for (const int y : {0, 1, c.RowScanlines - 1, c.RowScanlines, c.RowScanlines + 1}) {
@@ -523,7 +523,9 @@ TEST(XexDliTiming, EveryHandlerKeepsTimeOnTheBusiestLines)
 // a row's burst of fetches: a store or a WSYNC that only the burst held past the end of the
 // scanline went before it once the fetches came two or three cycles later. On every timing they
 // now show what the editor shows, and the estimate rates a line only where some timing shows it
-// wrong.
+// wrong. On the wide ANTIC 4 screen the line after a set switch has its stores after the row's
+// first burst, the last one in the free slot of the names on the fetches three cycles early: a
+// cycle before the first character's data, so before any of its pixels, and not late.
 TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
 {
     using enum TScreenKind;
@@ -539,9 +541,10 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
     const Case cases[] = {
         {{"ANTIC 4, 48 columns, COLBK, COLPF0 and COLPF1 on every line from 8", true, false, Antic4,
           everyLine(8, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
-         // Where the character set changes: after four stores before the row's picture, the line
-         // after it has its three after the burst, too few cycles when the fetches come early.
-         {{49, TDliScreenMiss::dsmCharacterSet}, {57, TDliScreenMiss::dsmCharacterSet}}},
+         {}},
+        {{"ANTIC 4, 48 columns, COLBK, COLPF0 and COLPF1 on every line from 8, new sets every 2nd row", true,
+          false, Antic4, everyLine(8, {acrCOLBK, acrCOLPF0, acrCOLPF1}), 0, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}},
+         {}},
         {{"ANTIC 2, 40 columns, players, COLBK, COLPF1, COLPF2 and COLPM0 on every line", false, true, Antic2,
           everyLine(1, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPM0})},
          // Only where the character set changes too: five stores on a row's first scanline leave
@@ -578,10 +581,11 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
 }
 
 // A late line is told what makes it late, not where it lies in its row: the CHBASE store of the set
-// switch on the row's first line (COLPF0, COLPF1 and COLBK on every line, new sets at rows 4, 8, 12,
-// 16, 20 and 23: the second line of each of those rows), or its own registers, five or nine of
-// which no line of the wide screen has time for (on a row's first line, the line below it or the
-// row's fourth line alike). Each verdict holds on the cycle model, a cycle further off as well.
+// switch on the row's first line (COLPF0, COLPF1, COLPF2 and COLBK on every line of the normal
+// screen with players, new sets at rows 4, 8, 12, 16, 20 and 23: the second line of each of those
+// rows), or its own registers, five or nine of which no line of the wide screen has time for (on a
+// row's first line, the line below it or the row's fourth line alike). Each verdict holds on the
+// cycle model, a cycle further off as well.
 TEST(XexDliTiming, ALateLineIsToldWhatMakesItLate)
 {
     using enum TScreenKind;
@@ -591,10 +595,10 @@ TEST(XexDliTiming, ALateLineIsToldWhatMakesItLate)
         std::map<int, TDliScreenMiss> Late;
     };
     std::vector<Case> cases;
-    TTimedPicture switches{"COLPF0, COLPF1 and COLBK on every line from 8, new sets every 4th row", true, false,
-                           Antic4, [](TDliColorProgram& program, int height) {
+    TTimedPicture switches{"COLPF0, COLPF1, COLPF2 and COLBK on every line from 8, players, new sets every 4th row",
+                           false, true, Antic4, [](TDliColorProgram& program, int height) {
                                for (int line = 8; line < height; ++line)
-                                   AddChanges(program, line, {acrCOLPF0, acrCOLPF1, acrCOLBK});
+                                   AddChanges(program, line, {acrCOLPF0, acrCOLPF1, acrCOLPF2, acrCOLBK});
                            }};
     switches.SetSwitchRows = {4, 8, 12, 16, 20, 23};
     cases.push_back({switches,

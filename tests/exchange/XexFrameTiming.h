@@ -187,6 +187,8 @@ struct TXexTimedFrame {
     std::string Fault;
     // DMACTL's playfield width (1 narrow, 2 normal, 3 wide).
     int Width = 2;
+    // The picture is of character rows: its pixels come from the characters' data bytes.
+    bool CharacterRows = false;
     // Per scanline of the frame, the cycles ANTIC takes from the CPU.
     std::vector<std::bitset<xex_timing::CyclesPerScanline>> Dma;
     std::array<std::uint8_t, 0x10000> MemoryAtStart{};
@@ -202,11 +204,14 @@ struct TXexTimedFrame {
         return value;
     }
 
-    // The cycle of the line's first playfield fetch: no pixel of the line shows before it.
-    int PictureStartCycle() const
+    // The cycle of the line's first playfield fetch.
+    int FirstFetchCycle() const
     {
         return xex_timing::FirstPlayfieldFetchCycle[static_cast<std::size_t>(Width)] + Timing.FirstFetchShift;
     }
+    // No pixel of a line shows before the byte it is drawn from is fetched: the first fetch, or in
+    // a character row the first character's data, a cycle after its name.
+    int PictureStartCycle() const { return FirstFetchCycle() + (CharacterRows ? 1 : 0); }
     TXexModelTiming Timing;
 };
 
@@ -351,6 +356,7 @@ private:
                 const int line = scanline + l;
                 if (mode != 0) {
                     F.PictureScanlines.push_back(line);
+                    F.CharacterRows = IsCharacterMode(mode);
                     const int first = FirstPlayfieldFetchCycle[width] + Tm.FirstFetchShift;
                     for (int b = 0; b < PlayfieldBytes[width]; ++b) {
                         const int at = first + b * PlayfieldFetchPitch;

@@ -702,14 +702,10 @@ TEST(XexViewerProgram, TheFirstCharacterRowShowsItsOwnLines)
 // The export's warning rates the lines on the screen it writes: on a wide character screen with
 // players, three registers on a row's first line, where ANTIC also fetches the names, leave too few
 // cycles for the next line's, and the warning says so of that line. Without the players that line
-// is in time, but with no cycle to spare; on the normal playfield it is in time with room.
+// is in time, and with four registers on the row's first line in time with no cycle to spare; on the
+// normal playfield it is in time with room.
 TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
 {
-    TDliColorProgram program;
-    for (const int line : {8, 9}) {
-        TDliColorEntry& entry = AddColor(program, line, acrCOLBK, static_cast<std::uint8_t>(line));
-        entry.RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1};
-    }
     TPmgDocument pmg;
     pmg.SetEnabled(true);
     pmg.SetBasePage(0x80);
@@ -718,15 +714,22 @@ TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
         const char* Name;
         int Columns;
         bool Players;
+        TAtariColorRegisterSet RowStart;
         std::optional<TDliScreenMiss> Line9;
     };
+    const TAtariColorRegisterSet three = {acrCOLBK, acrCOLPF0, acrCOLPF1};
     const Case cases[] = {
-        {"48 columns, players", 48, true, TDliScreenMiss::dsmCharacterNamesAbove},
-        {"48 columns", 48, false, TDliScreenMiss::dsmNoMargin},
-        {"40 columns, players", 40, true, std::nullopt},
+        {"48 columns, players", 48, true, three, TDliScreenMiss::dsmCharacterNamesAbove},
+        {"48 columns", 48, false, three, std::nullopt},
+        {"48 columns, four registers on the row's first line", 48, false, {acrCOLBK, acrCOLPF0, acrCOLPF1, acrCOLPF2},
+         TDliScreenMiss::dsmNoMargin},
+        {"40 columns, players", 40, true, three, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        TDliColorProgram program;
+        AddColor(program, 8, acrCOLBK, 8).RegisterMask = c.RowStart;
+        AddColor(program, 9, acrCOLBK, 9).RegisterMask = three;
         TCharacterScreenFixture fixture(24, 1, {}, c.Columns);
         TXexProgramInputs in = fixture.Inputs();
         in.DliProgram = &program;

@@ -190,10 +190,10 @@ TDliLineChanges Changes(int line, int colors, bool pmg = false)
 // On a character row's first scanline ANTIC fetches the names as well as the character data: on a
 // wide playfield the CPU gets only the cycles before the picture. Three registers stored there leave
 // too few of them for the next line's WSYNC; the handler stores that line's values at once, in
-// time without players but with no cycle to spare (a risk), too late with them. A new character
-// set's CHBASE store with four registers on a row's first line is too late, where four alone would
-// not be. A first row with nothing above the picture to raise its interrupt takes its changes from
-// the second row on.
+// time without players, too late with them; after four, three come in time without a cycle to
+// spare (a risk). A new character set's CHBASE store with four registers on a row's first line is
+// too late, where four alone would not be. A first row with nothing above the picture to raise its
+// interrupt takes its changes from the second row on.
 TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
 {
     struct Case {
@@ -215,8 +215,9 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     const std::vector<Case> cases = {
         {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
          {{9, dsmCharacterNamesAbove}}},
-        {"a row's first two lines", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)},
-         {{9, dsmNoMargin}}},
+        {"a row's first two lines", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, {}},
+        {"four registers on a row's first line, three on the next", WideCharacterScreenTiming(false),
+         {Changes(8, 4), Changes(9, 3)}, {{9, dsmNoMargin}}},
         {"a row's first and third lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, {}},
         {"the same on a bitmap", bitmap, {Changes(8, 3), Changes(9, 3)}, {}},
         // Five stores with the character set's own do not fit before the picture.
@@ -255,7 +256,7 @@ TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
     const Step steps[] = {
         {"first rating", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
         {"asked again", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
-        {"players off", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmNoMargin}}},
+        {"players off", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, 192, {}},
         {"players on", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
         {"a line moved", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, 192, {}},
         {"five stores", newSet, {Changes(16, 4)}, 192, {{16, dsmCharacterSet}}},
@@ -319,20 +320,24 @@ TEST(DliHardwareLimits, TheScreenRatesALineAndAMissedOneSaysWhy)
         {dsmLate, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", DeadlineDetails},
         {dsmLate, 2, dhrDeadline, "DeadLine: PF 2, PMG 0, +0, HBlank ~8 cykli, calosc ~46 cykli", DeadlineDetails},
     };
+    const TAtariColorRegister playfield[] = {acrCOLPF0, acrCOLPF1, acrCOLPF2, acrCOLPF3, acrCOLBK};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Summary);
+        TAtariColorRegisterSet colors;
+        for (int r = 0; r < c.Pf; ++r) colors.Include(playfield[r]);
+        const std::map<int, TDliScreenMiss> misses = {{40, c.Miss}};
         TDliHardwareTiming t;
-        EstimateDliLineTiming(c.Pf, 0, 0, t);
-        ApplyDliScreenMiss(c.Miss, t);
+        EstimateDliProgramLineTiming(40, colors, {}, &misses, t);
         EXPECT_EQ(t.Risk, c.Risk);
         EXPECT_EQ(t.Summary, c.Summary);
         EXPECT_EQ(t.Details, c.Details);
     }
     // A line without changes stays one.
+    const std::map<int, TDliScreenMiss> onRowStart = {{40, dsmCharacterNames}};
     TDliHardwareTiming none;
-    EstimateDliLineTiming(0, 0, 0, none);
-    ApplyDliScreenMiss(dsmCharacterNames, none);
+    EstimateDliProgramLineTiming(40, {}, {}, &onRowStart, none);
     EXPECT_EQ(none.Risk, dhrNone);
+    EXPECT_EQ(none.Summary, "Brak aktywnych zmian rejestrow.");
 
     // Over a program the missed line counts as a deadline and is the peak, ahead of lines with as
     // many cycles that the handlers serve.
@@ -356,8 +361,9 @@ TEST(DliHardwareLimits, TheScreenRatesALineAndAMissedOneSaysWhy)
 // Each missed line is told what makes it late, not where it lies: its own registers, which no line
 // of the screen has time for; a new character set's CHBASE store on its row's first line; the names
 // fetched on its own first scanline or the one above; or a picture so tall that nothing above its
-// first row raises an interrupt. The wide ANTIC 4 program with three registers on every line from 8
-// and a new character set at rows 6 and 7 misses the second line of each of those rows.
+// first row raises an interrupt. The ANTIC 4 program of the normal playfield with players and four
+// registers on every line from 8 and a new character set at rows 6 and 7 misses the second line of
+// each of those rows.
 TEST(DliHardwareLimits, EveryMissedLineGivesTheReasonOnThatLine)
 {
     struct Case {
@@ -366,17 +372,18 @@ TEST(DliHardwareLimits, EveryMissedLineGivesTheReasonOnThatLine)
         std::vector<TDliLineChanges> Lines;
         std::map<int, std::string> Reasons;
     };
-    TDliScreenTiming sets = WideCharacterScreenTiming(false);
+    TDliScreenTiming sets = WideCharacterScreenTiming(true);
+    sets.PlayfieldBytes = 40;
     sets.CharacterSetSwitches = {{48, 0x44}, {56, 0x40}};
     std::vector<TDliLineChanges> everyLine;
-    for (int line = 8; line < 192; ++line) everyLine.push_back(Changes(line, 3));
+    for (int line = 8; line < 192; ++line) everyLine.push_back(Changes(line, 4));
     TDliScreenTiming newSet = WideCharacterScreenTiming(false);
     newSet.CharacterSetSwitches = {{16, 0x54}};
     TDliScreenTiming full = WideCharacterScreenTiming(false);
     full.ModeLines = 30;
     full.BlankScanlinesAbove = 0;
     const Case cases[] = {
-        {"three registers on every line, new sets at rows 6 and 7", sets, everyLine,
+        {"four registers on every line, players, new sets at rows 6 and 7", sets, everyLine,
          {{49, SetSwitch}, {57, SetSwitch}}},
         {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
          {{9, BelowRowFirstLine}}},

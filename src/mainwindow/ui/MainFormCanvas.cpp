@@ -538,6 +538,9 @@ void TMainForm::UpdateCanvasSize()
 void TMainForm::InvalidateViews()
 {
     if (FViewportCoordinator) FViewportCoordinator->InvalidateViews();
+    // What the views show anew may be exported otherwise (a stamp that moves a row's character
+    // set, the first player byte): the DLI windows rate their lines on it, as the timing bar does.
+    if (FDliCoordinator) FDliCoordinator->FollowScreen();
 }
 
 void TMainForm::UpdateStatus()

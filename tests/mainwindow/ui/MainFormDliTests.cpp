@@ -479,8 +479,10 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
 // program: drawing that moves the rows' character sets, its undo and its redo each rate the selected
 // line anew, with the verdict and the reason the export's question gives. The 5-colour screen is 192
 // wide, COLPF0, COLPF1 and COLBK change on every line from 8, and every cell of the picture differs:
-// each set holds two rows, so line 33 follows the switch at row 4. A filled rectangle over the top
-// six rows makes them one character: the switches move to the even rows from 8 on.
+// each set holds two rows, so the set switches at line 32 and line 33's stores come a little later,
+// without a cycle to spare. A stamp of a character of row 3's set on row 4 joins the two rows, and
+// so does a filled rectangle over the top six rows, which makes them one character: line 33 then
+// has its cycles to spare.
 TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheCharacterSets)
 {
     Form->NewDocument({.Width = 192, .GraphicsMode = TAtariGraphicsMode::agmFiveColorChar});
@@ -493,7 +495,11 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
     Form->SyncCharacterDocument(true);
     for (int line = 8; line < 192; ++line)
         AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = {acrCOLPF0, acrCOLPF1, acrCOLBK};
-    ASSERT_EQ(Form->Session().CharacterDocument().Screen().GetLineCharacterSet(4), 2);
+    // Edited already, as a person's picture is: no drawing changes the modified flag any more.
+    Form->Session().SetModified(true);
+    const TCharacterScreen& cells = Form->Session().CharacterDocument().Screen();
+    ASSERT_EQ(cells.GetLineCharacterSet(3), 1);
+    ASSERT_EQ(cells.GetLineCharacterSet(4), 2);
     Key(Qt::Key_D, Qt::AltModifier);
     ASSERT_NE(Registers(), nullptr);
     Form->DliCoordinator().EditColors(33);
@@ -517,29 +523,44 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
         return TRating{text.substr(verdict, text.find(':', verdict) - verdict),
                        text.substr(reason, text.find("\r\n", reason) - reason)};
     };
-    const std::string setSwitch = "Zmiana zestawu znakow: zapis CHBASE";
-    auto expect = [&](const char* AStep, const char* AVerdict, bool ASetSwitch) {
+    struct TVerdict {
+        const char* Name;
+        const char* Reason;
+    };
+    const TVerdict risk{"Ryzyko", "Blisko deadline."}, ok{"OK", "Pierwsze trzy wartosci"};
+    auto expect = [&](const char* AStep, const TVerdict& AVerdict) {
         SCOPED_TRACE(AStep);
         QApplication::processEvents();
         const TRating shown = window();
-        EXPECT_EQ(shown.Verdict, AVerdict) << status->Line().toStdString();
-        EXPECT_EQ(shown.Reason.rfind(setSwitch, 0) == 0, ASetSwitch) << shown.Reason;
+        EXPECT_EQ(shown.Verdict, AVerdict.Name) << status->Line().toStdString();
+        EXPECT_EQ(shown.Reason.rfind(AVerdict.Reason, 0), 0u) << shown.Reason;
         const TRating asked = question();
         EXPECT_EQ(shown.Verdict, asked.Verdict);
-        EXPECT_EQ(shown.Reason, asked.Reason);
+        if (asked.Verdict != "OK") EXPECT_EQ(shown.Reason, asked.Reason);
         EXPECT_EQ(SelectedRow(), "33");
     };
-    expect("new sets every second row", "DeadLine", true);
+    expect("new sets every second row", risk);
+
+    // The stamp writes the cells and the row's set at once, with the tool still in hand.
+    Form->SelectCharacter(1, 5, false, false);
+    ClickButton(TIconButtonId::ibToolCharacterCell);
+    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(9, 33));
+    ASSERT_EQ(cells.GetLineCharacterSet(4), 1);
+    expect("a character of row 3's set stamped on row 4", ok);
+    ClickButton(TIconButtonId::ibUndo);
+    ASSERT_EQ(cells.GetLineCharacterSet(4), 2);
+    expect("the stamp undone", risk);
 
     ClickButton(TIconButtonId::ibToolFilledRectangle);
     Drag(At(0, 0), At(191, 47));
-    ASSERT_EQ(Form->Session().CharacterDocument().Screen().GetLineCharacterSet(4),
-              Form->Session().CharacterDocument().Screen().GetLineCharacterSet(3));
-    expect("the top rows drawn over", "Ryzyko", false);
+    ASSERT_EQ(cells.GetLineCharacterSet(4), cells.GetLineCharacterSet(3));
+    expect("the top rows drawn over", ok);
     ClickButton(TIconButtonId::ibUndo);
-    expect("undone", "DeadLine", true);
+    expect("undone", risk);
     ClickButton(TIconButtonId::ibRedo);
-    expect("redone", "Ryzyko", false);
+    expect("redone", ok);
 }
 
 // The registers window's status line keeps one form in every state, "Status:" and the entry count
