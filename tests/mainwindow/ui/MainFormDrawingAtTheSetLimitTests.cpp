@@ -3,7 +3,6 @@
 // once, and whatever the steps leave, the canvas is exactly what its characters draw.
 #include "MainFormFixture.h"
 
-#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
@@ -210,8 +209,12 @@ std::vector<TStepCase> StepCases()
          [](T& t) {
              const TModalAnswer answer([](QWidget& AWindow) {
                  auto* dialog = dynamic_cast<QDialog*>(&AWindow);
+                 if (dialog == nullptr) return;
                  auto* zero = AWindow.findChild<QComboBox*>("RemapColor0Combo");
-                 if (dialog == nullptr || zero == nullptr) return;
+                 if (zero == nullptr) {
+                     dialog->reject();
+                     return;
+                 }
                  zero->setCurrentIndex(1);
                  dialog->accept();
              });
