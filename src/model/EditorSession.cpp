@@ -233,6 +233,7 @@ void TEditorSession::PushUndoStep(const TUndoPushOptions& AOptions)
 void TEditorSession::TakeBackUndoStep()
 {
     FUndoManager.TakeBack();
+    if (FOpenStepsRefusal && FUndoManager.PushedSinceCheckpoint().size() < FRefusedOpenSteps) FOpenStepsRefusal.reset();
     // Nothing left to take back: the stacks are as they were when the steps opened.
     if (FUndoStepsOpen && FUndoManager.PushedSinceCheckpoint().empty()) CloseUndoSteps();
 }
@@ -269,6 +270,7 @@ const std::vector<const TUndoState*>& TEditorSession::OpenUndoSteps() const
 void TEditorSession::CloseUndoSteps()
 {
     FUndoStepsOpen = false;
+    FOpenStepsRefusal.reset();
     FUndoManager.ReleaseCheckpoint();
     FRedoManager.ReleaseCheckpoint();
 }
@@ -278,6 +280,7 @@ TEditorSessionChange TEditorSession::DiscardOpenUndoSteps()
     TEditorSessionChange change = TEditorSessionChange::Create({escHistory});
     if (!FUndoStepsOpen) return change;
     FUndoStepsOpen = false;
+    FOpenStepsRefusal.reset();
     FUndoManager.RestoreCheckpoint();
     FRedoManager.RestoreCheckpoint();
     if (FModified != FModifiedBeforeOpenSteps) {
@@ -285,6 +288,17 @@ TEditorSessionChange TEditorSession::DiscardOpenUndoSteps()
         change.Merge(TEditorSessionChange::Create({escMetadata}));
     }
     return change;
+}
+
+bool TEditorSession::RefuseOpenUndoSteps(const std::string& AReason)
+{
+    if (!HasOpenUndoSteps()) return false;
+    // The first reason is the one that stopped the work.
+    if (!FOpenStepsRefusal) {
+        FOpenStepsRefusal = AReason;
+        FRefusedOpenSteps = FUndoManager.PushedSinceCheckpoint().size();
+    }
+    return true;
 }
 
 void TEditorSession::CommitUndoStep(const TEditorSessionChange& AChange)

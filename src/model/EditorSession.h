@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvik {
@@ -227,6 +228,12 @@ public:
     // live state is the caller's (write back OpenUndoSteps().front() first). Returns the history
     // and metadata change without sending it.
     TEditorSessionChange DiscardOpenUndoSteps();
+    // The work of the open steps could not be done (AReason): whoever looks at them next takes them
+    // back whole. False, with nothing marked, when no step is open. A mark goes when the steps are
+    // closed or discarded, and when a step open at the time is taken back by itself (its owner put
+    // things back already).
+    bool RefuseOpenUndoSteps(const std::string& AReason);
+    const std::optional<std::string>& OpenUndoStepsRefusal() const { return FOpenStepsRefusal; }
 
 private:
     template <typename T>
@@ -251,6 +258,9 @@ private:
     // Set by the first step after a close or discard, while the hook listens.
     bool FUndoStepsOpen = false;
     bool FModifiedBeforeOpenSteps = false;
+    std::optional<std::string> FOpenStepsRefusal;
+    // The steps open when they were refused.
+    std::size_t FRefusedOpenSteps = 0;
     std::shared_ptr<editor_session_detail::TObserverList> FObservers;
 };
 

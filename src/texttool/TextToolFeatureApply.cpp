@@ -68,8 +68,11 @@ bool TTextToolFeatureCoordinator::Apply()
         }
         if (FUi.PushUndo) FUi.PushUndo();
         plan->Apply(&FEditorSession->Image());
-        FinishTextWrite();
         if (FUi.CommitRasterChanges) FUi.CommitRasterChanges(plan->ChangedBounds());
+        // Pixels whose characters cannot be made go back with their step; the text stays to be
+        // placed again.
+        if (FEditorSession->OpenUndoStepsRefusal()) return false;
+        FinishTextWrite();
         // The views of the picture, the screen preview among them, learn of the text from the session.
         FEditorSession->NotifyChange(
             TEditorSessionChange::ForRegion({TEditorSessionChangePart::escImage}, plan->ChangedBounds()));

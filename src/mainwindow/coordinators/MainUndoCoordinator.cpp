@@ -23,6 +23,19 @@ TEditorSession* RequireSession(TEditorSession* ASession, TWorldMapWorkspaceContr
     return ASession;
 }
 
+// Set for the scope's life.
+class TScopedFlag {
+public:
+    explicit TScopedFlag(bool& AFlag) : FFlag(AFlag), FBefore(std::exchange(AFlag, true)) {}
+    ~TScopedFlag() { FFlag = FBefore; }
+    TScopedFlag(const TScopedFlag&) = delete;
+    TScopedFlag& operator=(const TScopedFlag&) = delete;
+
+private:
+    bool& FFlag;
+    bool FBefore;
+};
+
 } // namespace
 
 // What a failed step must put back: the session (picture, documents, settings, project and its
@@ -58,6 +71,7 @@ TMainUndoCoordinator::TMainUndoCoordinator(TEditorSession* ASession, TWorldMapWo
         if (FUi.Post) FUi.Post(std::move(ACall));
     };
     net.TakeBackOpenSteps = [this] { return TakeBackOpenSteps(); };
+    net.StepWorkGoing = [this] { return FUi.StepWorkGoing && FUi.StepWorkGoing(); };
     FNet.Configure(net);
 }
 
@@ -75,9 +89,17 @@ void TMainUndoCoordinator::StepOpened()
     FNet.StepOpened();
 }
 
+bool TMainUndoCoordinator::RefuseOpenSteps(const std::string& AReason)
+{
+    if (FRestoring || !FSession->RefuseOpenUndoSteps(AReason)) return false;
+    FNet.StepsRefused();
+    return true;
+}
+
 bool TMainUndoCoordinator::TakeBackOpenSteps()
 {
     if (!FSession->HasOpenUndoSteps()) return false;
+    const TScopedFlag restoring(FRestoring);
     // Newest first, as undo would write them back: a picture state brings back the picture, a
     // project state the project, and each goes back on its own screen.
     const std::vector<const TUndoState*> open = FSession->OpenUndoSteps();
@@ -209,6 +231,7 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
         }
         if (state != AFrom.Newest()) continue;
         ++i;
+        const TScopedFlag restoring(FRestoring);
         const TEditorWorkspaceState before = FWorkspaceState->State();
         // The state stays on its stack until it has been written back, so a failure loses no step.
         const TRollback rollback = TakeRollback();

@@ -69,6 +69,8 @@ struct TMainUndoUiPort {
     // the handler running now has returned. Without Post the net checks only when told to.
     std::function<int()> ModalLevel;
     std::function<void(std::function<void()> ACall)> Post;
+    // A step's work goes on over several events: a stroke is still being drawn.
+    std::function<bool()> StepWorkGoing;
 };
 
 class TMainUndoCoordinator {
@@ -115,6 +117,12 @@ public:
     // judged once the work is over. Every hold is released.
     void HoldNet() { FNet.Hold(); }
     void ReleaseNet() { FNet.Release(); }
+    // The window's StepWorkGoing may have turned false.
+    void StepWorkMayHaveEnded() { FNet.WorkMayHaveEnded(); }
+    // The work of the open steps could not be done (AReason): they are taken back whole once the
+    // event loop runs and their work is over, and the reason is said once. False when no step is
+    // open, or while a step is being written back (the error is then the caller's).
+    bool RefuseOpenSteps(const std::string& AReason);
 
 private:
     struct TRollback;
@@ -158,6 +166,8 @@ private:
     bool FRuntimeConfigured = false;
     bool FCaptureSuppressed = false;
     bool FPendingPushed = false;
+    // Undo, redo or a take-back is writing a state back.
+    bool FRestoring = false;
 };
 
 } // namespace orvik

@@ -111,6 +111,27 @@ void TMainUndoNet::StepOpened()
     Post();
 }
 
+void TMainUndoNet::TakeBackRefused(const std::string& AReason, const std::vector<std::string>& ASteps)
+{
+    bool taken = false;
+    try {
+        taken = FPort.TakeBackOpenSteps && FPort.TakeBackOpenSteps();
+    } catch (...) {
+        FSession.CloseUndoSteps();
+        FBefore.reset();
+        throw;
+    }
+    if (!taken) {
+        // Nowhere to take them back to: they stay, and the reason is said all the same.
+        FSession.CloseUndoSteps();
+        FBefore.reset();
+        AppMessageDlg(AReason, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    FBefore.reset();
+    AppMessageDlg(StepsTakenBack(ASteps) + " " + AReason, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
 TProjectFileVerdict TMainUndoNet::Judge() { return JudgeProjectFile(FSession, &FCache); }
 
 void TMainUndoNet::Hold() { ++FHolds; }
@@ -119,6 +140,13 @@ void TMainUndoNet::Release()
 {
     if (FHolds == 0 || --FHolds > 0 || !FWaitingForRelease) return;
     FWaitingForRelease = false;
+    Post();
+}
+
+void TMainUndoNet::WorkMayHaveEnded()
+{
+    // The posted check asks again, once the handler that told has let the work go.
+    if (!std::exchange(FWaitingForWork, false)) return;
     Post();
 }
 
@@ -145,6 +173,7 @@ void TMainUndoNet::Check()
         FOpenLevel.reset();
         FWaitingForModalEnd = false;
         FWaitingForRelease = false;
+        FWaitingForWork = false;
         return;
     }
     // The step's work is still going (its progress shown, a modal run inside it): it is not over.
@@ -156,9 +185,19 @@ void TMainUndoNet::Check()
         FWaitingForModalEnd = true;
         return;
     }
+    // A stroke still drawn: its later points belong to its step.
+    if (FPort.StepWorkGoing && FPort.StepWorkGoing()) {
+        FWaitingForWork = true;
+        return;
+    }
     FOpenLevel.reset();
     FWaitingForModalEnd = false;
+    FWaitingForWork = false;
     const std::vector<std::string> steps = OpenStepNames();
+    if (const std::optional<std::string> failure = FSession.OpenUndoStepsRefusal()) {
+        TakeBackRefused(*failure, steps);
+        return;
+    }
     TProjectFileVerdict after;
     bool taken = false;
     std::optional<std::string> refusal;

@@ -14,9 +14,14 @@
 // made as the next step opens, before it changes anything. Steps whose history is cleared (a
 // document replaced) are no longer open: what undo cannot reach is not taken back.
 //
-// A step whose work runs the event loop (a progress bar, a modal run inside it) is judged once,
-// after the work: the check waits while a modal run started inside the step goes on, and while the
-// window holds the net (Hold). A step that cannot be taken back is said, with the way back.
+// A step whose work runs the event loop (a progress bar, a modal run inside it, a stroke drawn
+// point by point) is judged once, after the work: the check waits while a modal run started inside
+// the step goes on, while the window holds the net (Hold) and while it says the step's work goes
+// on. A step that cannot be taken back is said, with the way back.
+//
+// Steps whose work could not be done (TEditorSession::RefuseOpenUndoSteps: a picture whose
+// characters could not be made) are taken back whole at the check whatever the verdict, and the
+// reason is said once.
 #include "model/EditorSession.h"
 #include "model/files/ProjectFileVerdict.h"
 
@@ -45,6 +50,8 @@ struct TMainUndoNetPort {
     // Writes the open steps' snapshots back into the window, the oldest last, and discards the
     // steps (TEditorSession::DiscardOpenUndoSteps); false when that cannot be done (they stay).
     std::function<bool()> TakeBackOpenSteps;
+    // The work of a step goes on over several events (a stroke still drawn).
+    std::function<bool()> StepWorkGoing;
 };
 
 class TMainUndoNet {
@@ -63,15 +70,21 @@ public:
     // once the level is back.
     void ModalEnded();
     // The check itself (also run by the posted call): inside a deeper modal run it waits for
-    // ModalEnded, while held for Release; with open steps it judges the project once and takes
-    // them back or closes them. The refusal is shown as an error after the window shows the state
-    // taken back; steps that cannot be taken back are kept and said so.
+    // ModalEnded, while held for Release, while the step's work goes on for WorkMayHaveEnded; with
+    // open steps it takes refused ones back, or judges the project once and takes them back or
+    // closes them. The refusal is shown as an error after the window shows the state taken back;
+    // steps that cannot be taken back are kept and said so.
     void Check();
 
     // The work of a step runs the event loop (its progress is shown): the check waits until the
     // last hold is released, then is posted again.
     void Hold();
     void Release();
+    // The step's work that StepWorkGoing told of may be over: a check that waited for it is posted
+    // (and waits again if it is not).
+    void WorkMayHaveEnded();
+    // The open steps were refused: the check is posted.
+    void StepsRefused() { Post(); }
 
 private:
     int Level() const;
@@ -82,6 +95,7 @@ private:
     TEditorSessionSubscription FSubscription;
     TMainUndoNetPort FPort;
     TProjectFileVerdict Judge();
+    void TakeBackRefused(const std::string& AReason, const std::vector<std::string>& ASteps);
 
     // The verdict as the oldest open step found the project (or as the last check left it); none:
     // not known.
@@ -94,6 +108,7 @@ private:
     std::optional<int> FOpenLevel;
     bool FPosted = false;
     bool FWaitingForModalEnd = false;
+    bool FWaitingForWork = false;
     // A posted call that finds the net gone does nothing.
     std::shared_ptr<TMainUndoNet*> FSelf;
 };

@@ -368,6 +368,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     // The net checks a step once the loop it was pushed from runs again.
     undo.ModalLevel = [] { return TAppEvents::Instance().ModalLevel(); };
     undo.Post = [this](std::function<void()> ACall) { QTimer::singleShot(0, this, Guarded(this, std::move(ACall))); };
+    undo.StepWorkGoing = [this] { return StrokeGoing(); };
     FUndoCoordinator->ConfigureRuntime(undo);
 }
 

@@ -266,6 +266,11 @@ private:
     void EndGestureInProgress();
     // A brush stroke under way ends as a step of its own; the draw key is let go.
     void EndBrushStroke();
+    // A stroke whose step is refused: the rest of its press or of its held draw key draws nothing.
+    void EndRefusedStroke();
+    // A stroke's step is open and the press or the draw key that draws it is still held: its later
+    // points belong to the same step.
+    bool StrokeGoing() const;
     // Undo (or redo) ASteps steps, a gesture in progress ended first.
     void StepHistory(bool ARedo, int ASteps);
     bool CanvasWheel(QWheelEvent* AEvent);
@@ -498,6 +503,9 @@ private:
         QPointF GlobalAt;
         Qt::KeyboardModifiers Modifiers;
     } FCanvasPress;
+    // The draw key (or draw modifier) held through a keyboard stroke whose step was refused, until
+    // it is let go.
+    std::uint16_t FRefusedDrawKey = 0;
     std::uint8_t FMaskToolValue = 1;
 
     TEditorSessionSubscription FSessionSubscription;

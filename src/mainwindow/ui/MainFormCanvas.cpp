@@ -588,6 +588,7 @@ void TMainForm::ApplicationDeactivate()
     if (!FCommandCoordinator || !FGraphicsWorkspace) return;
     FCommandCoordinator->Reset();
     FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    FRefusedDrawKey = 0;
     FGraphicsWorkspace->SetTransparentBlockPreview(false);
     FGraphicsWorkspace->SetKeyboardStrokeInput(false);
     // A path point dragged when the program lost the focus stays where it was: its preview goes.
@@ -600,6 +601,7 @@ void TMainForm::ApplicationDeactivate()
     }
     if (FGraphicsWorkspace->GetBrushStrokeActive()) FGraphicsWorkspace->FinishBrushStroke();
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
+    FUndoCoordinator->StepWorkMayHaveEnded();
     if (FMainCanvas->Dragging() || FMainCanvas->GetViewPanActive()) {
         FMainCanvas->SetDragging(false);
         FGraphicsWorkspace->EndViewPan();
@@ -822,6 +824,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     if (FCanvasPress.Held) {
         // A release the canvas never saw (the program left meanwhile) ends the press too.
         FCanvasPress.Held = (AEvent->buttons() & FCanvasPress.Button) != 0;
+        if (!FCanvasPress.Held) FUndoCoordinator->StepWorkMayHaveEnded();
         FCanvasPress.At = QPointF(raw.X, raw.Y);
         FCanvasPress.GlobalAt = AEvent->globalPosition();
         FCanvasPress.Modifiers = AEvent->modifiers();
@@ -872,6 +875,8 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
 
 void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
 {
+    // The net judges a stroke once its press is let go.
+    FUndoCoordinator->StepWorkMayHaveEnded();
     if (FCanvasPress.Ended) {
         if (AEvent->buttons() == Qt::NoButton) FCanvasPress.Ended = false;
         return;
@@ -996,8 +1001,23 @@ void TMainForm::EndBrushStroke()
     FGraphicsWorkspace->FinishBrushStroke();
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
     FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    FUndoCoordinator->StepWorkMayHaveEnded();
     FlushPreviewRefresh();
     RefreshCharacterPreviewFromPixels();
+}
+
+void TMainForm::EndRefusedStroke()
+{
+    FGraphicsWorkspace->FinishBrushStroke();
+    FGraphicsWorkspace->SetStrokeUndoPushed(false);
+    FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    if (FCanvasPress.Held) FCanvasPress.Ended = true;
+}
+
+bool TMainForm::StrokeGoing() const
+{
+    if (!FGraphicsWorkspace || !FGraphicsWorkspace->StrokeUndoPushed()) return false;
+    return (FCanvasPress.Held && !FCanvasPress.Ended) || FGraphicsWorkspace->KeyboardDrawKey() != 0;
 }
 
 void TMainForm::StepHistory(bool ARedo, int ASteps)
@@ -1043,6 +1063,13 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
     if (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor && FGraphicsWorkspace->GetBrushStrokeActive() &&
         !FGraphicsWorkspace->GetBrushStrokeFromKeyboard())
         return false;
+    const bool draws = keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor ||
+                       (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving);
+    // The rest of a held draw key whose stroke was refused draws nothing, as the rest of a press.
+    if (draws && FRefusedDrawKey != 0) {
+        if (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor) return true;
+        keyAction.DrawWhileMoving = false;
+    }
     FGraphicsWorkspace->SetKeyboardStrokeInput(
         tool == TDrawTool::dtBrush && (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor ||
                                        (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
@@ -1061,8 +1088,15 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
         FGraphicsWorkspace->SetKeyboardDrawKey(drawKey);
     }
     FGraphicsWorkspace->SetKeyboardStrokeInput(false);
+    if (draws && FRefusedDrawKey == 0 && FSession->OpenUndoStepsRefusal()) {
+        FRefusedDrawKey = AKey.Key;
+        if (keyAction.Command == TEditorKeyCommand::ekcMoveCursor)
+            FCommandCoordinator->ModifierActionActive(TShortcutAction::saDrawAtCursor, AKey.Shift, FRefusedDrawKey);
+    }
     if (result.ExecutedGenericAction && result.Handled && !QueryEditMode() &&
         keyAction.Command == TEditorKeyCommand::ekcDeleteAtCursor) {
+        // The pixel cleared is drawing too: the characters follow it.
+        if (CharacterMode()) SyncCharacterDocument(false);
         SchedulePreviewRefresh();
         FlushPreviewRefresh();
         RefreshCharacterPreviewFromPixels();

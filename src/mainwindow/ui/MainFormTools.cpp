@@ -527,6 +527,14 @@ void TMainForm::SyncCharacterDocument(bool AUpdatePreview)
             ConvertImageToCharacterDocument(&FSession->Image(), FSession->GraphicsMode(), FSession->ColorRegisters(),
                                             &document, FSession->CharacterOptimization());
             FSession->TileProject().ReconcileCharacterReferences(&oldDocument, &document);
+        } catch (const std::exception& e) {
+            document.Assign(&oldDocument);
+            FSession->TileProject().Assign(&oldTiles);
+            // A picture its characters cannot hold must not stay on the canvas: the steps that drew
+            // it are taken back whole, and the rest of the stroke draws nothing.
+            if (!FUndoCoordinator || !FUndoCoordinator->RefuseOpenSteps(e.what())) throw;
+            EndRefusedStroke();
+            return;
         } catch (...) {
             document.Assign(&oldDocument);
             FSession->TileProject().Assign(&oldTiles);
@@ -610,6 +618,7 @@ bool TMainForm::FormKeyUp(const TKeyInput& AKey)
     // The press is let go whoever has the keyboard: a tool key that brought up the text tool
     // comes up in its input and must work again afterwards.
     FCommandCoordinator->ReleaseKey(AKey.Key);
+    if (AKey.Key == FRefusedDrawKey) FRefusedDrawKey = 0;
     // A key typed into the text is the text's: it ends nothing on the canvas.
     if (TextToolKeyBelongsToInput(AKey)) return false;
     const std::uint16_t drawKey = FGraphicsWorkspace->KeyboardDrawKey();
@@ -643,6 +652,10 @@ void TMainForm::ApplicationModalEnd()
     if (FUndoCoordinator) FUndoCoordinator->ModalEnded();
     if (FCommandCoordinator) FCommandCoordinator->Reset();
     if (FGraphicsWorkspace) FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    // After a window the keys draw again, as after their release.
+    FRefusedDrawKey = 0;
+    // The draw key let go ends what the net waited for.
+    if (FUndoCoordinator) FUndoCoordinator->StepWorkMayHaveEnded();
     ArmWorkspaceMouseGuard();
     if (FCloseAfterWork) CloseAfterWork();
 }

@@ -37,6 +37,7 @@ protected:
         port.QueryDescription = [this](std::string& ADescription) { ADescription = Description; };
         port.ModalLevel = [this] { return Level; };
         port.Post = [this](std::function<void()> ACall) { Posted.push_back(std::move(ACall)); };
+        port.StepWorkGoing = [this] { return Drawing; };
         Undo.ConfigureRuntime(port);
         SetAppMessageBoxHandler([this](const TAppMessageBox& ABox) {
             Boxes.push_back(ABox);
@@ -97,6 +98,8 @@ protected:
     TMainUndoCoordinator Undo{&Session, &WorldMap, &State};
     std::string Description;
     int Level = 0;
+    // A stroke is still being drawn.
+    bool Drawing = false;
     std::vector<std::function<void()>> Posted;
     std::vector<TAppMessageBox> Boxes;
 };
@@ -340,6 +343,108 @@ TEST_F(MainUndoNetFixture, AStepIsJudgedWhenItsWorkIsOver)
     RunLoop();
     EXPECT_EQ(Session.Image().Width(), 8);
     EXPECT_EQ(Boxes.size(), 1u);
+}
+
+// A stroke is one step however many events draw it: the check that comes after its first point
+// waits until the window says the stroke is let go, and then judges all of it.
+TEST_F(MainUndoNetFixture, AStrokeIsJudgedOnceItIsLetGo)
+{
+    Drawing = true;
+    PictureStep("Pedzel", [this] { Session.Image().SetPixel(0, 0, 1); });
+    RunLoop();
+    EXPECT_TRUE(Session.HasOpenUndoSteps());
+    Widen(2049);
+    RunLoop();
+    Undo.StepWorkMayHaveEnded();
+    RunLoop();
+    EXPECT_EQ(Session.Image().Width(), 2049) << "still drawn";
+    Drawing = false;
+    Undo.StepWorkMayHaveEnded();
+    RunLoop();
+    EXPECT_EQ(Session.Image().Width(), 8);
+    EXPECT_EQ(Session.Image().GetPixel(0, 0), 0);
+    EXPECT_EQ(Session.UndoManager().Count(), 0);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text.substr(0, Boxes[0].Text.find('\n')),
+              "Krok \"Pedzel\" zostal cofniety. Projektu nie daloby sie zapisac.");
+}
+
+// Steps whose work could not be done are taken back whole once the loop runs and their work is
+// over, whatever the file's verdict, with the reason said once; a step its owner already put back
+// takes no other step with it, and without an open step there is nothing to refuse.
+TEST_F(MainUndoNetFixture, RefusedStepsAreTakenBackWithTheirReason)
+{
+    const std::string reason = "Brak miejsca na znaki.";
+    struct Case {
+        const char* Name;
+        std::function<void()> Step;
+        // What is said; none: no step is taken back.
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"a step", [&] {
+             PictureStep("Olowek", [&] {
+                 Session.Image().SetPixel(4, 1, 2);
+                 EXPECT_TRUE(Undo.RefuseOpenSteps(reason));
+             });
+         }, "Krok \"Olowek\" zostal cofniety. Brak miejsca na znaki."},
+        {"two steps of one handler", [&] {
+             PictureStep("Kropka", [this] { Session.Image().SetPixel(3, 1, 2); });
+             PictureStep("Olowek", [&] {
+                 Session.Image().SetPixel(4, 1, 2);
+                 EXPECT_TRUE(Undo.RefuseOpenSteps(reason));
+                 EXPECT_TRUE(Undo.RefuseOpenSteps("Drugi powod."));
+             });
+         }, "Kroki \"Kropka\", \"Olowek\" zostaly cofniete. Brak miejsca na znaki."},
+        {"a stroke", [&] {
+             Drawing = true;
+             PictureStep("Pedzel", [this] { Session.Image().SetPixel(3, 1, 2); });
+             RunLoop();
+             Session.Image().SetPixel(4, 1, 2);
+             EXPECT_TRUE(Undo.RefuseOpenSteps(reason));
+             RunLoop();
+             EXPECT_EQ(Session.Image().GetPixel(4, 1), 2) << "still drawn";
+             Drawing = false;
+             Undo.StepWorkMayHaveEnded();
+         }, "Krok \"Pedzel\" zostal cofniety. Brak miejsca na znaki."},
+        {"a command that puts itself back", [&] {
+             PictureStep("Kropka", [this] { Session.Image().SetPixel(3, 1, 2); });
+             // The command's step holds the project: the screen takes the live picture first.
+             Session.ActiveScreenContext().CaptureBoundScreen(nullptr);
+             const TEditorCommand command{"Wpis DLI", "", [&]() -> TEditorSessionChange {
+                                              EXPECT_TRUE(Undo.RefuseOpenSteps(reason));
+                                              throw Exception("Wpis nie powstal.");
+                                          }};
+             EXPECT_THROW(RunEditorCommand(Session, command, {}), Exception);
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeHistory();
+        const std::vector<std::string> undo = History(Session.UndoManager());
+        const std::vector<std::string> redo = History(Session.RedoManager());
+        Boxes.clear();
+        c.Step();
+        RunLoop();
+        if (c.Message == nullptr) {
+            EXPECT_TRUE(Boxes.empty());
+            EXPECT_EQ(Session.Image().GetPixel(3, 1), 2);
+            EXPECT_EQ(Session.UndoManager().Newest()->Description, "Kropka");
+        } else {
+            EXPECT_EQ(Session.Image().GetPixel(3, 1), 0);
+            EXPECT_EQ(Session.Image().GetPixel(4, 1), 0);
+            EXPECT_EQ(History(Session.UndoManager()), undo);
+            EXPECT_EQ(History(Session.RedoManager()), redo);
+            EXPECT_FALSE(Session.Modified());
+            ASSERT_EQ(Boxes.size(), 1u);
+            EXPECT_EQ(Boxes[0].Text, c.Message);
+            EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
+        }
+        EXPECT_FALSE(Session.HasOpenUndoSteps());
+        EXPECT_FALSE(Undo.RefuseOpenSteps(reason));
+        Session.ClearHistory();
+        Session.Image().Clear(0);
+    }
 }
 
 // A step the net cannot take back (its screen cannot be shown again) stays, and the error says
