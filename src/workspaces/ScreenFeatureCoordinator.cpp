@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,13 +37,24 @@ std::string ExceptionText(const std::exception& AError)
     return AError.what();
 }
 
-// What a new screen of these options adds: itself, its pixels and, in a character mode, the layout
-// it gets once opened.
-TProjectFileTotals NewScreenGrowth(const TNewScreenOptions& AOptions)
+// The screen a New screen of AOptions makes, in a project of its own: what
+// TScreenWorkspaceController::AddConfiguredScreen adds, with a copy of ACharacters' sets.
+std::unique_ptr<TScreenWorldProject> StageNewScreen(const TNewScreenOptions& AOptions,
+                                                    const TCharacterDocument& ACharacters, int ATileWidth,
+                                                    int ATileHeight)
 {
-    return {.Screens = 1,
-            .ScreenPixels = std::int64_t{AOptions.Width} * AOptions.Height,
-            .LayoutCells = CharacterModeLayoutCells(AOptions.Width, AOptions.Height, AOptions.GraphicsMode)};
+    auto staged = std::make_unique<TScreenWorldProject>();
+    TScreenWorkspaceCreateOptions options;
+    options.Name = AOptions.Name;
+    options.Width = AOptions.Width;
+    options.Height = AOptions.Height;
+    options.GraphicsMode = AOptions.GraphicsMode;
+    options.ProportionalPixels = AOptions.ProportionalPixels;
+    options.Geometry = AOptions.Geometry;
+    options.TileWidth = static_cast<std::uint16_t>(ATileWidth);
+    options.TileHeight = static_cast<std::uint16_t>(ATileHeight);
+    TScreenWorkspaceController::AddConfiguredScreen(staged.get(), &ACharacters, options);
+    return staged;
 }
 
 // A map's bytes as the writer puts them: id, name, an empty description, the size and a screen id
@@ -112,14 +124,11 @@ std::optional<TWorldMapDialogOptions> WorldMapOfFittingSize(const TWorldMapDialo
     });
 }
 
-// What opening AScreen adds: in a character mode the picture shown has a layout, which every save
-// captures, so a screen stored without one (the text tool's, one from an older file) gains it.
-TProjectFileTotals ScreenOpeningGrowth(const TScreenDocument& AScreen)
+// Said with a refused opening whose file would be too large.
+std::string OpeningRoomNote()
 {
-    const TAtariGraphicsMode mode = AScreen.GraphicsMode();
-    if (!GetAtariGraphicsModeInfo(mode).CharacterMode) return {};
-    return {.LayoutCells = CharacterModeLayoutCells(AScreen.Image().Width(), AScreen.Image().Height(), mode) -
-                           MeasureScreenFile(AScreen).LayoutCells};
+    return AppMessageText("Plik projektu zapisuje obraz otwartego ekranu dwa razy: na poczatku i w jego ekranie. "
+                          "Miejsce zrobi usuniecie lub zmniejszenie innych ekranow, map swiata, tilesow lub map.");
 }
 
 } // namespace screen_feature_coordinator_cpp
@@ -179,17 +188,36 @@ TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewS
 
 // ---- screens ----
 
-TProjectFileTotals TScreenFeatureCoordinator::OpeningGrowth(std::uint32_t AScreenId) const
+std::optional<std::string> TScreenFeatureCoordinator::StepRefusal(const TProjectFileTotals& ANow,
+                                                                  const TLiveProjectStep& AStep,
+                                                                  std::string_view AName) const
 {
-    const TActiveScreenContext& context = FSession->ActiveScreenContext();
-    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
-    if (screen == nullptr || AScreenId == context.ActiveScreenId()) return {};
-    return screen_feature_coordinator_cpp::ScreenOpeningGrowth(*screen);
+    const TProjectFileTotals added = LiveProjectGrowth(*FSession, ANow, AStep);
+    std::optional<std::string> refusal = ProjectFileGrowthRefusal(ANow, added, AName);
+    if (refusal && AStep.OpenedScreen != nullptr && AStep.AddedScreen == nullptr &&
+        ProjectFileGrowthLimit(ANow, added) == TProjectFileLimit::pflFileBytes)
+        *refusal += "\n" + screen_feature_coordinator_cpp::OpeningRoomNote();
+    return refusal;
 }
 
 bool TScreenFeatureCoordinator::CanOpenScreen(std::uint32_t AScreenId) const
 {
-    return ProjectCanGrow(OpeningGrowth(AScreenId), AppMessageText("Otwarcie ekranu"));
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr || AScreenId == context.ActiveScreenId()) return true;
+    const std::optional<std::string> refusal =
+        StepRefusal(MeasureProjectFile(*FSession), {.OpenedScreen = screen}, AppMessageText("Otwarcie ekranu"));
+    if (refusal) screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refusal);
+    return !refusal;
+}
+
+TProjectFileTotals TScreenFeatureCoordinator::NewScreenGrowth(const TProjectFileTotals& ANow,
+                                                             const TNewScreenOptions& AOptions) const
+{
+    const std::unique_ptr<TScreenWorldProject> staged = screen_feature_coordinator_cpp::StageNewScreen(
+        AOptions, FSession->CharacterDocument(), FSession->TileWidth(), FSession->TileHeight());
+    const TScreenDocument& screen = staged->GetScreen(0);
+    return LiveProjectGrowth(*FSession, ANow, {.AddedScreen = &screen, .OpenedScreen = &screen});
 }
 
 void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
@@ -410,10 +438,12 @@ void TScreenFeatureCoordinator::NewScreen()
     const TProjectFileTotals now = MeasureProjectFile(*FSession);
     FitNewScreenSize(now, defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
+    // The screen as the step makes and opens it, counted by the writers.
+    const auto growth = [this, &now](const TNewScreenOptions& AOptions) { return NewScreenGrowth(now, AOptions); };
     const TDialogAcceptCheck<TNewScreenOptions> fits =
-        GrowthCheck<TNewScreenOptions>(now, step, NewScreenGrowth, ScreenOfFittingSize);
+        GrowthCheck<TNewScreenOptions>(now, step, growth, ScreenOfFittingSize);
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;
-    if (!ProjectCanGrow(NewScreenGrowth(result), step)) return;
+    if (!ProjectCanGrow(growth(result), step)) return;
     CallSlot(FCallbacks.OnPushUndo, step);
     TScreenWorkspaceCreateOptions options;
     options.Name = result.Name;
@@ -446,15 +476,13 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
 {
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     {
-        // A trial read into a copy: a file that fails, or a screen the project file could not hold
-        // beside the others, leaves no undo step and the redo history.
-        TScreenWorldProject scratch;
-        scratch.Assign(&project);
-        const TScreenDocument& loaded = LoadScreenFile(AFileName, &scratch);
-        TProjectFileTotals added = MeasureProjectFile(&scratch, nullptr) - MeasureProjectFile(&project, nullptr);
-        // The screen is opened: one of an older file gains its layout then.
-        added.LayoutCells += screen_feature_coordinator_cpp::ScreenOpeningGrowth(loaded).LayoutCells;
-        CheckProjectFileGrowth(MeasureProjectFile(*FSession), added, AppMessageText("Wczytanie ekranu"));
+        // A trial read aside: a file that fails, or a screen the project file could not hold beside
+        // the others once it is opened, leaves no undo step and the redo history.
+        TScreenWorldProject staging;
+        const TScreenDocument& loaded = LoadScreenFile(AFileName, &staging);
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        CheckProjectFileGrowth(now, LiveProjectGrowth(*FSession, now, {.AddedScreen = &loaded, .OpenedScreen = &loaded}),
+                               AppMessageText("Wczytanie ekranu"));
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
@@ -468,31 +496,56 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     const TScreenDocument* screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;
-    const TActiveScreenContext& context = FSession->ActiveScreenContext();
-    const bool active = AScreenId == context.ActiveScreenId();
-    // The active screen is copied as the live picture is. Asked before the name, which a refusal
-    // would lose.
-    TProjectFileTotals added = active ? LivePictureTotals(context, FSession->Image().Width(),
-                                                          FSession->Image().Height(), FSession->GraphicsMode())
-                                      : MeasureScreenFile(*screen);
-    added.Screens = 1;
-    // The copy is opened, and gains the layout its source may lack.
-    if (!active) added.LayoutCells += screen_feature_coordinator_cpp::ScreenOpeningGrowth(*screen).LayoutCells;
-    if (!ProjectCanGrow(added, AppMessageText("Duplikowanie ekranu"))) return;
+    const std::string step = AppMessageText("Duplikowanie ekranu");
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    // The copy as the step makes and opens it, under the name typed.
+    const auto refusal = [&](const std::string& AName) {
+        const TScreenDocument* source = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
+        if (source == nullptr) return std::optional<std::string>();
+        TScreenWorldProject staging;
+        const TScreenDocument& copy = StageDuplicate(*source, std::string(TrimBlanks(AName)), staging);
+        return StepRefusal(now, {.AddedScreen = &copy, .OpenedScreen = &copy}, step);
+    };
     std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
+    // Asked before the name, which a refusal would lose.
+    if (const std::optional<std::string> refused = refusal(name)) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refused);
+        return;
+    }
+    const TDialogAcceptCheck<std::string> fits = [&](const std::string& AName, std::string& AError) {
+        if (!ProjectNameEntryFits(AName, AError)) return false;
+        if (TrimBlanks(AName).empty()) return true;
+        const std::optional<std::string> refused = refusal(AName);
+        if (refused) AError = *refused;
+        return !refused;
+    };
     if (!FDialogs.InputQuery ||
         !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
-                             AppText("dialog.common.name", "Nazwa:"), ProjectNameEntryFits, name))
+                             AppText("dialog.common.name", "Nazwa:"), fits, name))
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty()) return;
-    if (active) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Duplikowanie ekranu"));
     screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;
     const std::uint32_t id = project.DuplicateScreen(screen, name).Id();
     OpenCreatedScreen(id);
     ScreenProjectChanged();
+}
+
+const TScreenDocument& TScreenFeatureCoordinator::StageDuplicate(const TScreenDocument& ASource,
+                                                                 const std::string& AName,
+                                                                 TScreenWorldProject& AStaging) const
+{
+    if (&ASource != FSession->ActiveScreenContext().ActiveScreen()) return AStaging.DuplicateScreen(&ASource, AName);
+    // The active screen is copied once the live picture is captured into it.
+    TScreenDocument& captured = AStaging.AddScreen(ASource.Name(), 1, 1);
+    captured.Assign(&ASource);
+    if (LiveCharacterMode()) captured.CaptureCharacterLayout(&FSession->CharacterDocument());
+    captured.Capture(&FSession->LiveDocument());
+    return AStaging.DuplicateScreen(&captured, AName);
 }
 
 void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
@@ -554,13 +607,16 @@ bool TScreenFeatureCoordinator::DeleteScreen(std::uint32_t AScreenId, bool AConf
         return false;
     }
     if (plan.ActivateScreenId != 0) {
-        // The screen opened in place of the deleted one may gain a layout; the live picture's
-        // goes with the deleted screen.
-        TProjectFileTotals growth = OpeningGrowth(plan.ActivateScreenId);
-        growth.LayoutCells -= LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(),
-                                                FSession->GraphicsMode())
-                                  .LayoutCells;
-        if (!ProjectCanGrow(growth, AppMessageText("Usuniecie ekranu"))) return false;
+        // The screen opened in place of the deleted one takes the top of the file, and may gain a
+        // layout; the live picture goes with the deleted screen.
+        const std::optional<std::string> refusal =
+            StepRefusal(MeasureProjectFile(*FSession),
+                        {.RemovedScreenId = AScreenId, .OpenedScreen = project.FindScreenById(plan.ActivateScreenId)},
+                        AppMessageText("Usuniecie ekranu"));
+        if (refusal) {
+            screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refusal);
+            return false;
+        }
         if (!AllowContextChange()) return false;
     }
     if (AConfirm) {

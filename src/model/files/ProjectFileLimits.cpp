@@ -78,13 +78,11 @@ constexpr TLimitRow LimitRows[] = {
 static_assert(std::size(LimitRows) == ProjectFileLimitCount);
 
 // The table is in the order of the enumeration.
-constexpr bool RowsInOrder()
-{
+static_assert([] {
     for (std::size_t i = 0; i < std::size(LimitRows); ++i)
         if (static_cast<std::size_t>(LimitRows[i].Limit) != i) return false;
     return true;
-}
-static_assert(RowsInOrder());
+}());
 
 const TLimitRow& RowOf(TProjectFileLimit ALimit) { return LimitRows[static_cast<std::size_t>(ALimit)]; }
 
@@ -107,6 +105,13 @@ TProjectFileTotals TProjectFileTotals::operator-(const TProjectFileTotals& AOthe
 {
     TProjectFileTotals result;
     for (const TLimitRow& row : LimitRows) result.*row.Total = this->*row.Total - AOther.*row.Total;
+    return result;
+}
+
+TProjectFileTotals TProjectFileTotals::operator+(const TProjectFileTotals& AOther) const
+{
+    TProjectFileTotals result;
+    for (const TLimitRow& row : LimitRows) result.*row.Total = this->*row.Total + AOther.*row.Total;
     return result;
 }
 
@@ -310,13 +315,34 @@ TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession)
     return MeasureProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(), ASession.CharacterOptimization());
 }
 
-std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
-                                                    std::string_view AStep)
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep)
+{
+    return MeasureLiveProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(),
+                                  ASession.CharacterOptimization(), AStep);
+}
+
+TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
+                                     const TLiveProjectStep& AStep)
+{
+    return MeasureProjectFile(ASession, AStep) - ANow;
+}
+
+std::optional<TProjectFileLimit> ProjectFileGrowthLimit(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded)
 {
     for (const TLimitRow& row : LimitRows) {
         const std::int64_t added = AAdded.*row.Total;
+        if (added > 0 && ANow.*row.Total + added > row.Value) return row.Limit;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
+                                                    std::string_view AStep)
+{
+    if (const std::optional<TProjectFileLimit> limit = ProjectFileGrowthLimit(ANow, AAdded)) {
+        const TLimitRow& row = RowOf(*limit);
+        const std::int64_t added = AAdded.*row.Total;
         const std::int64_t now = ANow.*row.Total;
-        if (added <= 0 || now + added <= row.Value) continue;
         // A side is no sum: the step makes it that long.
         if (row.Size)
             return AppMessageTextFmt("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"

@@ -29,6 +29,7 @@ class TEditorSession;
 class TScreenDocument;
 class TScreenWorldProject;
 class TTileProject;
+struct TLiveProjectStep;
 
 inline constexpr int ProjectMaxScreens = 4096;
 inline constexpr int ProjectMaxWorldMaps = 4096;
@@ -98,6 +99,7 @@ struct TProjectFileTotals {
 
     bool operator==(const TProjectFileTotals&) const = default;
     TProjectFileTotals operator-(const TProjectFileTotals& AOther) const;
+    TProjectFileTotals operator+(const TProjectFileTotals& AOther) const;
 };
 
 enum class TProjectFileLimit : std::uint8_t {
@@ -141,6 +143,12 @@ TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                       bool AOptimizeCharacters = true);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
+// The same as the session's project will be after a step that does AStep to its screens
+// (MeasureLiveProjectFile).
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep);
+// What such a step adds to the file: the project after it less the project measured as ANow.
+TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
+                                     const TLiveProjectStep& AStep);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
 // pixels, its layout's cells and the bytes the picture takes in the file (its pixels and mask at
 // the top and in the screen, and in a character mode its character screen there and its layout;
@@ -178,6 +186,8 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
 // it. A total the step keeps or lowers is never held against it.
 std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                                                     std::string_view AStep);
+// The limit that refusal holds the step to; none when it is not refused.
+std::optional<TProjectFileLimit> ProjectFileGrowthLimit(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded);
 // The first limit a measured project passes, naming it and by how much; none when a save writes it
 // and the reader opens it again. A seam for tests: the program asks the writers' verdict.
 std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATotals);
