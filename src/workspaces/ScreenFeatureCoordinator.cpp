@@ -57,14 +57,28 @@ std::unique_ptr<TScreenWorldProject> StageNewScreen(const TNewScreenOptions& AOp
     return staged;
 }
 
-// A map's bytes as the writer puts them: id, name, an empty description, the size and a screen id
-// a cell.
+// What a world map adds to the file, counted by the writers: a project of a screen measured with
+// the map AAdd puts into it and without.
+TProjectFileTotals WorldMapGrowth(const std::function<void(TScreenWorldProject&)>& AAdd)
+{
+    TScreenWorldProject aside;
+    aside.AddScreen(std::string(), 1, 1);
+    const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr);
+    AAdd(aside);
+    return MeasureProjectFile(&aside, nullptr) - before;
+}
+
+// A new map of that size and name.
 TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight, std::string_view AName = {})
 {
-    const std::int64_t cells = std::int64_t{AWidth} * AHeight;
-    return {.WorldMaps = 1,
-            .WorldMapCells = cells,
-            .FileBytes = 4 + 2 + static_cast<std::int64_t>(AName.size()) + 2 + 2 + 2 + 4 * cells};
+    return WorldMapGrowth(
+        [&](TScreenWorldProject& AProject) { AProject.AddMap(std::string(AName), AWidth, AHeight); });
+}
+
+// A copy of AMap under AName, its cells and description with it.
+TProjectFileTotals DuplicateWorldMapGrowth(const TWorldMap& AMap, const std::string& AName)
+{
+    return WorldMapGrowth([&](TScreenWorldProject& AProject) { AProject.DuplicateMap(&AMap, AName); });
 }
 
 // The check of a step that grows the project (as measured now) by AGrowth of the entries, which
@@ -821,15 +835,20 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     }
     case C::wmcDuplicate: {
-        // Asked before the name, which a refusal would lose.
-        if (!ProjectCanGrow(
-                screen_feature_coordinator_cpp::NewWorldMapGrowth(map->WidthScreens(), map->HeightScreens()),
-                AppMessageText("Duplikowanie mapy swiata")))
-            return false;
+        const std::string step = AppMessageText("Duplikowanie mapy swiata");
         std::string name = map->Name() + AppText("dialog.name.copy_suffix", " kopia");
+        // Asked before the name, which a refusal would lose, and again with the name typed.
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(*map, name), step)) return false;
+        const TDialogAcceptCheck<std::string> fits = [&](const std::string& AName, std::string& AError) {
+            if (!ProjectNameEntryFits(AName, AError)) return false;
+            return TrimBlanks(AName).empty() ||
+                   ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(
+                                      *map, std::string(TrimBlanks(AName))),
+                                  step, AError);
+        };
         if (!FDialogs.InputQuery ||
             !FDialogs.InputQuery(AppMessageText("Duplikuj mape swiata"), AppText("dialog.common.name", "Nazwa:"),
-                                 ProjectNameEntryFits, name))
+                                 fits, name))
             return false;
         name = std::string(TrimBlanks(name));
         if (name.empty()) return false;

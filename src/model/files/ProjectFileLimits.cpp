@@ -265,32 +265,17 @@ TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_
 }
 
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
-                                              const TLivePictureContent& AContent)
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
 {
-    return LivePictureRefusal(ASession, MeasureProjectFile(ASession), AWidth, AHeight, AMode, AStep, AContent);
+    return LivePictureRefusal(ASession, MeasureProjectFile(ASession), AWidth, AHeight, AMode, AStep);
 }
 
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
                                               std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                                              std::string_view AStep, const TLivePictureContent& AContent)
+                                              std::string_view AStep)
 {
     TProjectFileTotals now = ANow;
     TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
-    // The content it brings goes out twice, at the top and in the active screen.
-    if (AContent.Characters != nullptr) {
-        const TCharacterDocument& live = ASession.CharacterDocument();
-        const bool written = GetAtariGraphicsModeInfo(AMode).CharacterMode && AContent.Characters->CharacterSetCount() > 0;
-        const std::int64_t before = HasCharacterSection(ASession.GraphicsMode(), &live) ? CharacterSetsFileBytes(live) : 0;
-        added.FileBytes += 2 * ((written ? CharacterSetsFileBytes(*AContent.Characters) : 0) - before);
-        if (written)
-            added.CharacterSets = std::max<std::int64_t>(AContent.Characters->CharacterSetCount() - now.CharacterSets, 0);
-    }
-    if (AContent.DliProgram != nullptr) {
-        const std::int64_t entries = AContent.DliProgram->Count() - ASession.DliProgram().Count();
-        added.FileBytes += 2 * entries * static_cast<std::int64_t>(ProjectDliEntrySize);
-        added.DliEntries = std::max<std::int64_t>(AContent.DliProgram->Count() - now.DliEntries, 0);
-    }
     // Another picture as long as the limit must not count against this one.
     now.PictureSide = PictureSideOf(ASession.Image());
     added.PictureSide = std::max<std::int64_t>(AWidth, AHeight) - now.PictureSide;

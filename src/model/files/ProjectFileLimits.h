@@ -159,23 +159,17 @@ TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::
 // That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
 TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
-// What a step puts in place of the live picture besides its size, when it brings its own: its
-// character sets and its DLI program (null: the live ones stay).
-struct TLivePictureContent {
-    const TCharacterDocument* Characters = nullptr;
-    const TDliColorProgram* DliProgram = nullptr;
-};
 // The refusal of a step named AStep that leaves the session's live picture at AWidth x AHeight in
-// AMode, if any: its growth as above with the bytes of the content it brings (written at the top
-// and in the active screen), and its side held against that of the one picture it replaces.
+// AMode, if any: its growth as above, and its side held against that of the one picture it
+// replaces. (A step that brings documents of its own is counted with them by the writers:
+// MeasureProjectFile with a TLiveProjectStep.)
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
-                                              const TLivePictureContent& AContent = {});
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep);
 // The same against the project measured as ANow (MeasureProjectFile of the session), for a step
 // that tries several sizes.
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
                                               std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                                              std::string_view AStep, const TLivePictureContent& AContent = {});
+                                              std::string_view AStep);
 // The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);

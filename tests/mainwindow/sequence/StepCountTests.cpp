@@ -342,6 +342,20 @@ std::vector<TCountedStep> CountedSteps()
          [](StepCounts& T, const TMemoryFolder&) {
              T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcNew, 0);
          }},
+        // A map with a description, copied under a longer name than the one proposed.
+        {"DuplicateWorldMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TWorldMap& map = T.Screens().AddMap("Swiat", 40, 30);
+             map.SetDescription("Kraina na polnocy");
+             T.Target = map.Id();
+             T.Enter = [](QWidget& AWindow) {
+                 auto* query = qobject_cast<QInputDialog*>(&AWindow);
+                 query->setTextValue(query->textValue() + QStringLiteral(" o dluzszej nazwie"));
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcDuplicate, T.Target);
+         }},
         // Mono hires data as a screen of its own, opened: its picture takes the top of the file.
         {"AtariImportAsNewScreen",
          [](StepCounts& T, const TMemoryFolder& AFolder) {
