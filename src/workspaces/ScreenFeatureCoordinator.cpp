@@ -57,28 +57,31 @@ std::unique_ptr<TScreenWorldProject> StageNewScreen(const TNewScreenOptions& AOp
     return staged;
 }
 
-// What a world map adds to the file, counted by the writers: a project of a screen measured with
-// the map AAdd puts into it and without.
-TProjectFileTotals WorldMapGrowth(const std::function<void(TScreenWorldProject&)>& AAdd)
+// What a world map adds to a project measured as ANow, counted by the writers: a project of a
+// screen measured with the map AAdd puts into it and without.
+TProjectFileTotals WorldMapGrowth(const TProjectFileTotals& ANow,
+                                  const std::function<void(TScreenWorldProject&)>& AAdd)
 {
     TScreenWorldProject aside;
     aside.AddScreen(std::string(), 1, 1);
     const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr);
     AAdd(aside);
-    return MeasureProjectFile(&aside, nullptr) - before;
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr));
 }
 
 // A new map of that size and name.
-TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight, std::string_view AName = {})
+TProjectFileTotals NewWorldMapGrowth(const TProjectFileTotals& ANow, int AWidth, int AHeight,
+                                     std::string_view AName = {})
 {
     return WorldMapGrowth(
-        [&](TScreenWorldProject& AProject) { AProject.AddMap(std::string(AName), AWidth, AHeight); });
+        ANow, [&](TScreenWorldProject& AProject) { AProject.AddMap(std::string(AName), AWidth, AHeight); });
 }
 
 // A copy of AMap under AName, its cells and description with it.
-TProjectFileTotals DuplicateWorldMapGrowth(const TWorldMap& AMap, const std::string& AName)
+TProjectFileTotals DuplicateWorldMapGrowth(const TProjectFileTotals& ANow, const TWorldMap& AMap,
+                                           const std::string& AName)
 {
-    return WorldMapGrowth([&](TScreenWorldProject& AProject) { AProject.DuplicateMap(&AMap, AName); });
+    return WorldMapGrowth(ANow, [&](TScreenWorldProject& AProject) { AProject.DuplicateMap(&AMap, AName); });
 }
 
 // The check of a step that grows the project (as measured now) by AGrowth of the entries, which
@@ -521,8 +524,9 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
         return StepRefusal(now, {.AddedScreen = &copy, .OpenedScreen = &copy}, step);
     };
     std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
-    // Asked before the name, which a refusal would lose.
-    if (const std::optional<std::string> refused = refusal(name)) {
+    // Asked before the name with the shortest one (nothing typed could help then), and again with
+    // the name typed.
+    if (const std::optional<std::string> refused = refusal({})) {
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refused);
         return;
     }
@@ -802,30 +806,24 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     case C::wmcNew: {
         const std::string step = AppMessageText("Nowa mapa swiata");
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        const auto growth = [&now](const TWorldMapDialogOptions& AOptions) {
+            return screen_feature_coordinator_cpp::NewWorldMapGrowth(now, AOptions.Width, AOptions.Height,
+                                                                     TrimBlanks(AOptions.Name));
+        };
         // Nothing typed could help when not even a map of one cell fits.
-        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(1, 1), step)) return false;
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(now, 1, 1), step)) return false;
         TWorldMapDialogOptions defaults;
         defaults.Name = AppTextFmt("default.world_map_name", "Mapa swiata %d", {project.MapCount() + 1});
         const TDialogAcceptCheck<TWorldMapDialogOptions> fits =
             screen_feature_coordinator_cpp::GrowthCheck<TWorldMapDialogOptions>(
-                MeasureProjectFile(*FSession), step,
-                [](const TWorldMapDialogOptions& AOptions) {
-                    return screen_feature_coordinator_cpp::NewWorldMapGrowth(AOptions.Width, AOptions.Height,
-                                                                             TrimBlanks(AOptions.Name));
-                },
-                screen_feature_coordinator_cpp::WorldMapOfFittingSize);
-        // The dialog opens with a size that fits.
-        if (std::string ignored; !fits(defaults, ignored))
-            if (const std::optional<TWorldMapDialogOptions> fitting = fits.Proposal(defaults)) defaults = *fitting;
+                now, step, growth, screen_feature_coordinator_cpp::WorldMapOfFittingSize);
         TWorldMapDialogOptions result = defaults;
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
             !FDialogs.ExecuteWorldMapDefinitionDialog(AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true,
                                                       false, defaults, fits, result))
             return false;
-        if (!ProjectCanGrow(
-                screen_feature_coordinator_cpp::NewWorldMapGrowth(result.Width, result.Height, TrimBlanks(result.Name)),
-                step))
-            return false;
+        if (!ProjectCanGrow(growth(result), step)) return false;
         WorldMapBeforeChange();
         const std::uint32_t id = project.AddMap(result.Name, result.Width, result.Height).Id();
         FWorldMapWorkspace->SetSelectedMapId(id);
@@ -837,13 +835,14 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     case C::wmcDuplicate: {
         const std::string step = AppMessageText("Duplikowanie mapy swiata");
         std::string name = map->Name() + AppText("dialog.name.copy_suffix", " kopia");
-        // Asked before the name, which a refusal would lose, and again with the name typed.
-        if (!ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(*map, name), step)) return false;
+        // Asked before the name with the shortest one (nothing typed could help then), and again
+        // with the name typed.
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(MeasureProjectFile(*FSession), *map, {}), step)) return false;
         const TDialogAcceptCheck<std::string> fits = [&](const std::string& AName, std::string& AError) {
             if (!ProjectNameEntryFits(AName, AError)) return false;
             return TrimBlanks(AName).empty() ||
                    ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(
-                                      *map, std::string(TrimBlanks(AName))),
+                                      MeasureProjectFile(*FSession), *map, std::string(TrimBlanks(AName))),
                                   step, AError);
         };
         if (!FDialogs.InputQuery ||

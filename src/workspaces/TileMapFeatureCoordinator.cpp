@@ -229,8 +229,9 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
         // The maps are edited without a tile too: one that the project file could not hold beside
         // the map leaves the stamp empty, and the person may make room from inside. The map is
         // asked for first, so that no tile is made for an editor that does not open.
-        const TProjectFileTotals map = DefaultMapGrowth();
-        if (!ProjectCanGrow(MeasureProjectFile(*FSession), map, AppMessageText("Nowy ekran lub mapa"))) {
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        const TProjectFileTotals map = DefaultMapGrowth(now);
+        if (!ProjectCanGrow(now, map, AppMessageText("Nowy ekran lub mapa"))) {
             Call(FUi.UpdateTopModeButtons);
             return;
         }
@@ -276,6 +277,8 @@ bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal, const TProje
     const int setIndex = setCount == 0 ? -1 : std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, setCount - 1);
     // What the step adds, made aside in a tile project of the selected set alone and counted by
     // the writers, held against the file as the save writes it now with that set's tiles.
+    TProjectFileTotals now = MeasureProjectFile(*FSession);
+    now.TilesInSet = setIndex >= 0 ? project.GetTileSet(setIndex).Count() : 0;
     TProjectFileTotals added;
     if (setIndex < 0 || project.GetTileSet(setIndex).Count() == 0) {
         TTileProject aside;
@@ -284,10 +287,8 @@ bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal, const TProje
         const TProjectFileTotals before = MeasureProjectFile(nullptr, &aside);
         TStampWorkspaceController stamp;
         stamp.EnsureDefaultTile(&aside, "Tileset 1", "Tile 1", 2, 2, {});
-        added = MeasureProjectFile(nullptr, &aside) - before;
+        added = ProjectFileGrowthAside(now, before, MeasureProjectFile(nullptr, &aside));
     }
-    TProjectFileTotals now = MeasureProjectFile(*FSession);
-    now.TilesInSet = setIndex >= 0 ? project.GetTileSet(setIndex).Count() : 0;
     if (ATellRefusal ? !ProjectCanGrow(now, added + AReserved, AppMessageText("Nowy tile"))
                      : ProjectFileGrowthRefusal(now, added + AReserved, {}).has_value())
         return false;
@@ -297,7 +298,7 @@ bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal, const TProje
     return true;
 }
 
-TProjectFileTotals TTileMapFeatureCoordinator::DefaultMapGrowth() const
+TProjectFileTotals TTileMapFeatureCoordinator::DefaultMapGrowth(const TProjectFileTotals& ANow) const
 {
     if (FSession->TileProject().MapCount() > 0) return {};
     // The map the step adds, made aside and counted by the writers.
@@ -305,14 +306,15 @@ TProjectFileTotals TTileMapFeatureCoordinator::DefaultMapGrowth() const
     const TProjectFileTotals before = MeasureProjectFile(nullptr, &aside);
     int index = -1;
     TMapWorkspaceController::EnsureDefaultMap(&aside, index, DefaultMapName(), {});
-    return MeasureProjectFile(nullptr, &aside) - before;
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(nullptr, &aside));
 }
 
 bool TTileMapFeatureCoordinator::EnsureDefaultMap()
 {
-    if (FSession->TileProject().MapCount() == 0 &&
-        !ProjectCanGrow(MeasureProjectFile(*FSession), DefaultMapGrowth(), AppMessageText("Nowy ekran lub mapa")))
-        return false;
+    if (FSession->TileProject().MapCount() == 0) {
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        if (!ProjectCanGrow(now, DefaultMapGrowth(now), AppMessageText("Nowy ekran lub mapa"))) return false;
+    }
     if (TMapWorkspaceController::EnsureDefaultMap(&FSession->TileProject(), FSelectedMapIndex, DefaultMapName(),
                                                   [this] { NotifyBeforeChange(); }))
         MarkModified();

@@ -241,8 +241,9 @@ public:
 private:
     bool IsMapGridState() const;
     bool MakeDefaultTile(bool ATellRefusal, const TProjectFileTotals& AReserved = {});
-    // What the default map adds to the file, counted by the writers; nothing when there is a map.
-    TProjectFileTotals DefaultMapGrowth() const;
+    // What the default map adds to the file measured as ANow, counted by the writers; nothing when
+    // there is a map.
+    TProjectFileTotals DefaultMapGrowth(const TProjectFileTotals& ANow) const;
     bool ProjectCanGrow(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                         std::string_view AStep) const;
     void MarkModified();

@@ -312,6 +312,21 @@ TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProj
     return MeasureProjectFile(ASession, AStep) - ANow;
 }
 
+TProjectFileTotals ProjectFileGrowthAside(const TProjectFileTotals& ANow, const TProjectFileTotals& ABefore,
+                                          const TProjectFileTotals& AAfter)
+{
+    using L = TProjectFileLimit;
+    constexpr L Sums[] = {L::pflScreens,  L::pflWorldMaps, L::pflScreenPixels, L::pflLayoutCells, L::pflWorldMapCells,
+                          L::pflTileSets, L::pflTileMaps,  L::pflTileCells,    L::pflFileBytes};
+    TProjectFileTotals added;
+    for (const TLimitRow& row : LimitRows) {
+        const bool sum = std::find(std::begin(Sums), std::end(Sums), row.Limit) != std::end(Sums);
+        added.*row.Total = sum ? AAfter.*row.Total - ABefore.*row.Total
+                               : std::max<std::int64_t>(AAfter.*row.Total - ANow.*row.Total, 0);
+    }
+    return added;
+}
+
 std::optional<TProjectFileLimit> ProjectFileGrowthLimit(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded)
 {
     for (const TLimitRow& row : LimitRows) {

@@ -174,6 +174,12 @@ std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, co
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);
 
+// What a thing a step makes adds to a project measured as ANow, from a project of its own measured
+// before (ABefore) and after (AAfter) it is made there: the sums grow by the difference; a count or
+// size of one thing (a name, a set's tiles) grows only by what passes the largest ANow holds.
+TProjectFileTotals ProjectFileGrowthAside(const TProjectFileTotals& ANow, const TProjectFileTotals& ABefore,
+                                          const TProjectFileTotals& AAfter);
+
 // For a step named AStep that adds AAdded to a project holding ANow (negative for what it takes
 // away): the message that refuses it when a total it makes larger would end beyond its limit,
 // naming the step, the limit and the room left; none when the project can still be saved after

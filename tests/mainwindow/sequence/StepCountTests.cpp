@@ -320,8 +320,7 @@ std::vector<TCountedStep> CountedSteps()
              T.NewPicture(agmFiveColorChar, 320, 192);
              T.Enter = [](QWidget&) {};
          },
-         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->DuplicateScreen(T.ActiveId()); },
-         false},
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->DuplicateScreen(T.ActiveId()); }},
         {"LoadScreen",
          [](StepCounts& T, const TMemoryFolder& AFolder) {
              TScreenWorldProject aside;
