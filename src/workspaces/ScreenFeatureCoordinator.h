@@ -176,10 +176,11 @@ public:
 
     void ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor, std::function<void()> AOnToggleMapEditor);
 
-    // Screens. Opening a screen in a character mode gives it the character layout a save
-    // captures from the picture shown; a screen stored without one (the text tool's, one from an
-    // older file) gains it, and an opening after which the project file could not hold the
-    // layouts is refused with the room left, the screen shown staying shown.
+    // Screens. The file holds the open screen's picture twice, at its top and in its screen, and
+    // opening a screen in a character mode gives it the character layout a save captures from the
+    // picture shown (a screen stored without one gains it). An opening after which the project
+    // file could not be saved is refused with the room left and what makes room, the screen shown
+    // staying shown.
     void OpenScreen(std::uint32_t AScreenId);
     // False, with that refusal shown, when opening the screen would be refused; true for the
     // screen shown and for one the project lacks.
