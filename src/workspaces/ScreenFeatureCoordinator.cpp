@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,23 +37,51 @@ std::string ExceptionText(const std::exception& AError)
     return AError.what();
 }
 
-// What a new screen of these options adds: itself, its pixels and, in a character mode, the layout
-// it gets once opened.
-TProjectFileTotals NewScreenGrowth(const TNewScreenOptions& AOptions)
+// The screen a New screen of AOptions makes, in a project of its own: what
+// TScreenWorkspaceController::AddConfiguredScreen adds, with a copy of ACharacters' sets.
+std::unique_ptr<TScreenWorldProject> StageNewScreen(const TNewScreenOptions& AOptions,
+                                                    const TCharacterDocument& ACharacters, int ATileWidth,
+                                                    int ATileHeight)
 {
-    return {.Screens = 1,
-            .ScreenPixels = std::int64_t{AOptions.Width} * AOptions.Height,
-            .LayoutCells = CharacterModeLayoutCells(AOptions.Width, AOptions.Height, AOptions.GraphicsMode)};
+    auto staged = std::make_unique<TScreenWorldProject>();
+    TScreenWorkspaceCreateOptions options;
+    options.Name = AOptions.Name;
+    options.Width = AOptions.Width;
+    options.Height = AOptions.Height;
+    options.GraphicsMode = AOptions.GraphicsMode;
+    options.ProportionalPixels = AOptions.ProportionalPixels;
+    options.Geometry = AOptions.Geometry;
+    options.TileWidth = static_cast<std::uint16_t>(ATileWidth);
+    options.TileHeight = static_cast<std::uint16_t>(ATileHeight);
+    TScreenWorkspaceController::AddConfiguredScreen(staged.get(), &ACharacters, options);
+    return staged;
 }
 
-// A map's bytes as the writer puts them: id, name, an empty description, the size and a screen id
-// a cell.
-TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight, std::string_view AName = {})
+// What a world map adds to a project measured as ANow, counted by the writers: a project of a
+// screen measured with the map AAdd puts into it and without.
+TProjectFileTotals WorldMapGrowth(const TProjectFileTotals& ANow,
+                                  const std::function<void(TScreenWorldProject&)>& AAdd)
 {
-    const std::int64_t cells = std::int64_t{AWidth} * AHeight;
-    return {.WorldMaps = 1,
-            .WorldMapCells = cells,
-            .FileBytes = 4 + 2 + static_cast<std::int64_t>(AName.size()) + 2 + 2 + 2 + 4 * cells};
+    TScreenWorldProject aside;
+    aside.AddScreen(std::string(), 1, 1);
+    const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr);
+    AAdd(aside);
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr));
+}
+
+// A new map of that size and name.
+TProjectFileTotals NewWorldMapGrowth(const TProjectFileTotals& ANow, int AWidth, int AHeight,
+                                     std::string_view AName = {})
+{
+    return WorldMapGrowth(
+        ANow, [&](TScreenWorldProject& AProject) { AProject.AddMap(std::string(AName), AWidth, AHeight); });
+}
+
+// A copy of AMap under AName, its cells and description with it.
+TProjectFileTotals DuplicateWorldMapGrowth(const TProjectFileTotals& ANow, const TWorldMap& AMap,
+                                           const std::string& AName)
+{
+    return WorldMapGrowth(ANow, [&](TScreenWorldProject& AProject) { AProject.DuplicateMap(&AMap, AName); });
 }
 
 // The check of a step that grows the project (as measured now) by AGrowth of the entries, which
@@ -117,14 +146,11 @@ auto WorldMapOfFittingSize(TUnitSize AKeep)
     };
 }
 
-// What opening AScreen adds: in a character mode the picture shown has a layout, which every save
-// captures, so a screen stored without one (the text tool's, one from an older file) gains it.
-TProjectFileTotals ScreenOpeningGrowth(const TScreenDocument& AScreen)
+// Said with a refused opening whose file would be too large.
+std::string OpeningRoomNote()
 {
-    const TAtariGraphicsMode mode = AScreen.GraphicsMode();
-    if (!GetAtariGraphicsModeInfo(mode).CharacterMode) return {};
-    return {.LayoutCells = CharacterModeLayoutCells(AScreen.Image().Width(), AScreen.Image().Height(), mode) -
-                           MeasureScreenFile(AScreen).LayoutCells};
+    return AppMessageText("Plik projektu zapisuje obraz otwartego ekranu dwa razy: na poczatku i w jego ekranie. "
+                          "Miejsce zrobi usuniecie lub zmniejszenie innych ekranow, map swiata, tilesow lub map.");
 }
 
 } // namespace screen_feature_coordinator_cpp
@@ -184,17 +210,36 @@ TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewS
 
 // ---- screens ----
 
-TProjectFileTotals TScreenFeatureCoordinator::OpeningGrowth(std::uint32_t AScreenId) const
+std::optional<std::string> TScreenFeatureCoordinator::StepRefusal(const TProjectFileTotals& ANow,
+                                                                  const TLiveProjectStep& AStep,
+                                                                  std::string_view AName) const
 {
-    const TActiveScreenContext& context = FSession->ActiveScreenContext();
-    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
-    if (screen == nullptr || AScreenId == context.ActiveScreenId()) return {};
-    return screen_feature_coordinator_cpp::ScreenOpeningGrowth(*screen);
+    const TProjectFileTotals added = LiveProjectGrowth(*FSession, ANow, AStep);
+    std::optional<std::string> refusal = ProjectFileGrowthRefusal(ANow, added, AName);
+    if (refusal && AStep.OpenedScreen != nullptr && AStep.AddedScreen == nullptr &&
+        ProjectFileGrowthLimit(ANow, added) == TProjectFileLimit::pflFileBytes)
+        *refusal += "\n" + screen_feature_coordinator_cpp::OpeningRoomNote();
+    return refusal;
 }
 
 bool TScreenFeatureCoordinator::CanOpenScreen(std::uint32_t AScreenId) const
 {
-    return ProjectCanGrow(OpeningGrowth(AScreenId), AppMessageText("Otwarcie ekranu"));
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr || AScreenId == context.ActiveScreenId()) return true;
+    const std::optional<std::string> refusal =
+        StepRefusal(MeasureProjectFile(*FSession), {.OpenedScreen = screen}, AppMessageText("Otwarcie ekranu"));
+    if (refusal) screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refusal);
+    return !refusal;
+}
+
+TProjectFileTotals TScreenFeatureCoordinator::NewScreenGrowth(const TProjectFileTotals& ANow,
+                                                             const TNewScreenOptions& AOptions) const
+{
+    const std::unique_ptr<TScreenWorldProject> staged = screen_feature_coordinator_cpp::StageNewScreen(
+        AOptions, FSession->CharacterDocument(), FSession->TileWidth(), FSession->TileHeight());
+    const TScreenDocument& screen = staged->GetScreen(0);
+    return LiveProjectGrowth(*FSession, ANow, {.AddedScreen = &screen, .OpenedScreen = &screen});
 }
 
 void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
@@ -415,10 +460,12 @@ void TScreenFeatureCoordinator::NewScreen()
     const TProjectFileTotals now = MeasureProjectFile(*FSession);
     FitNewScreenSize(now, defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
+    // The screen as the step makes and opens it, counted by the writers.
+    const auto growth = [this, &now](const TNewScreenOptions& AOptions) { return NewScreenGrowth(now, AOptions); };
     const TDialogAcceptCheck<TNewScreenOptions> fits =
-        GrowthCheck<TNewScreenOptions>(now, step, NewScreenGrowth, ScreenOfFittingSize(NothingToKeep));
+        GrowthCheck<TNewScreenOptions>(now, step, growth, ScreenOfFittingSize(NothingToKeep));
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;
-    if (!ProjectCanGrow(NewScreenGrowth(result), step)) return;
+    if (!ProjectCanGrow(growth(result), step)) return;
     CallSlot(FCallbacks.OnPushUndo, step);
     TScreenWorkspaceCreateOptions options;
     options.Name = result.Name;
@@ -451,15 +498,13 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
 {
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     {
-        // A trial read into a copy: a file that fails, or a screen the project file could not hold
-        // beside the others, leaves no undo step and the redo history.
-        TScreenWorldProject scratch;
-        scratch.Assign(&project);
-        const TScreenDocument& loaded = LoadScreenFile(AFileName, &scratch);
-        TProjectFileTotals added = MeasureProjectFile(&scratch, nullptr) - MeasureProjectFile(&project, nullptr);
-        // The screen is opened: one of an older file gains its layout then.
-        added.LayoutCells += screen_feature_coordinator_cpp::ScreenOpeningGrowth(loaded).LayoutCells;
-        CheckProjectFileGrowth(MeasureProjectFile(*FSession), added, AppMessageText("Wczytanie ekranu"));
+        // A trial read aside: a file that fails, or a screen the project file could not hold beside
+        // the others once it is opened, leaves no undo step and the redo history.
+        TScreenWorldProject staging;
+        const TScreenDocument& loaded = LoadScreenFile(AFileName, &staging);
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        CheckProjectFileGrowth(now, LiveProjectGrowth(*FSession, now, {.AddedScreen = &loaded, .OpenedScreen = &loaded}),
+                               AppMessageText("Wczytanie ekranu"));
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
@@ -473,31 +518,57 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     const TScreenDocument* screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;
-    const TActiveScreenContext& context = FSession->ActiveScreenContext();
-    const bool active = AScreenId == context.ActiveScreenId();
-    // The active screen is copied as the live picture is. Asked before the name, which a refusal
-    // would lose.
-    TProjectFileTotals added = active ? LivePictureTotals(context, FSession->Image().Width(),
-                                                          FSession->Image().Height(), FSession->GraphicsMode())
-                                      : MeasureScreenFile(*screen);
-    added.Screens = 1;
-    // The copy is opened, and gains the layout its source may lack.
-    if (!active) added.LayoutCells += screen_feature_coordinator_cpp::ScreenOpeningGrowth(*screen).LayoutCells;
-    if (!ProjectCanGrow(added, AppMessageText("Duplikowanie ekranu"))) return;
+    const std::string step = AppMessageText("Duplikowanie ekranu");
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    // The copy as the step makes and opens it, under the name typed.
+    const auto refusal = [&](const std::string& AName) {
+        const TScreenDocument* source = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
+        if (source == nullptr) return std::optional<std::string>();
+        TScreenWorldProject staging;
+        const TScreenDocument& copy = StageDuplicate(*source, std::string(TrimBlanks(AName)), staging);
+        return StepRefusal(now, {.AddedScreen = &copy, .OpenedScreen = &copy}, step);
+    };
     std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
+    // Asked before the name with the shortest one (nothing typed could help then), and again with
+    // the name typed.
+    if (const std::optional<std::string> refused = refusal({})) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refused);
+        return;
+    }
+    const TDialogAcceptCheck<std::string> fits = [&](const std::string& AName, std::string& AError) {
+        if (!ProjectNameEntryFits(AName, AError)) return false;
+        if (TrimBlanks(AName).empty()) return true;
+        const std::optional<std::string> refused = refusal(AName);
+        if (refused) AError = *refused;
+        return !refused;
+    };
     if (!FDialogs.InputQuery ||
         !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
-                             AppText("dialog.common.name", "Nazwa:"), ProjectNameEntryFits, name))
+                             AppText("dialog.common.name", "Nazwa:"), fits, name))
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty()) return;
-    if (active) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Duplikowanie ekranu"));
     screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;
     const std::uint32_t id = project.DuplicateScreen(screen, name).Id();
     OpenCreatedScreen(id);
     ScreenProjectChanged();
+}
+
+const TScreenDocument& TScreenFeatureCoordinator::StageDuplicate(const TScreenDocument& ASource,
+                                                                 const std::string& AName,
+                                                                 TScreenWorldProject& AStaging) const
+{
+    if (&ASource != FSession->ActiveScreenContext().ActiveScreen()) return AStaging.DuplicateScreen(&ASource, AName);
+    // The active screen is copied once the live picture is captured into it.
+    TScreenDocument& captured = AStaging.AddScreen(ASource.Name(), 1, 1);
+    captured.Assign(&ASource);
+    if (LiveCharacterMode()) captured.CaptureCharacterLayout(&FSession->CharacterDocument());
+    captured.Capture(&FSession->LiveDocument());
+    return AStaging.DuplicateScreen(&captured, AName);
 }
 
 void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
@@ -559,13 +630,16 @@ bool TScreenFeatureCoordinator::DeleteScreen(std::uint32_t AScreenId, bool AConf
         return false;
     }
     if (plan.ActivateScreenId != 0) {
-        // The screen opened in place of the deleted one may gain a layout; the live picture's
-        // goes with the deleted screen.
-        TProjectFileTotals growth = OpeningGrowth(plan.ActivateScreenId);
-        growth.LayoutCells -= LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(),
-                                                FSession->GraphicsMode())
-                                  .LayoutCells;
-        if (!ProjectCanGrow(growth, AppMessageText("Usuniecie ekranu"))) return false;
+        // The screen opened in place of the deleted one takes the top of the file, and may gain a
+        // layout; the live picture goes with the deleted screen.
+        const std::optional<std::string> refusal =
+            StepRefusal(MeasureProjectFile(*FSession),
+                        {.RemovedScreenId = AScreenId, .OpenedScreen = project.FindScreenById(plan.ActivateScreenId)},
+                        AppMessageText("Usuniecie ekranu"));
+        if (refusal) {
+            screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refusal);
+            return false;
+        }
         if (!AllowContextChange()) return false;
     }
     if (AConfirm) {
@@ -737,18 +811,18 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     case C::wmcNew: {
         const std::string step = AppMessageText("Nowa mapa swiata");
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        const auto growth = [&now](const TWorldMapDialogOptions& AOptions) {
+            return screen_feature_coordinator_cpp::NewWorldMapGrowth(now, AOptions.Width, AOptions.Height,
+                                                                     TrimBlanks(AOptions.Name));
+        };
         // Nothing typed could help when not even a map of one cell fits.
-        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(1, 1), step)) return false;
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(now, 1, 1), step)) return false;
         TWorldMapDialogOptions defaults;
         defaults.Name = AppTextFmt("default.world_map_name", "Mapa swiata %d", {project.MapCount() + 1});
         const TDialogAcceptCheck<TWorldMapDialogOptions> fits =
             screen_feature_coordinator_cpp::GrowthCheck<TWorldMapDialogOptions>(
-                MeasureProjectFile(*FSession), step,
-                [](const TWorldMapDialogOptions& AOptions) {
-                    return screen_feature_coordinator_cpp::NewWorldMapGrowth(AOptions.Width, AOptions.Height,
-                                                                             TrimBlanks(AOptions.Name));
-                },
-                screen_feature_coordinator_cpp::WorldMapOfFittingSize(NothingToKeep));
+                now, step, growth, screen_feature_coordinator_cpp::WorldMapOfFittingSize(NothingToKeep));
         // The dialog opens with a size that fits.
         if (std::string ignored; !fits(defaults, ignored))
             if (const std::optional<TWorldMapDialogOptions> fitting = fits.Proposal(defaults)) defaults = *fitting;
@@ -757,10 +831,7 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
             !FDialogs.ExecuteWorldMapDefinitionDialog(AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true,
                                                       false, defaults, fits, result))
             return false;
-        if (!ProjectCanGrow(
-                screen_feature_coordinator_cpp::NewWorldMapGrowth(result.Width, result.Height, TrimBlanks(result.Name)),
-                step))
-            return false;
+        if (!ProjectCanGrow(growth(result), step)) return false;
         WorldMapBeforeChange();
         const std::uint32_t id = project.AddMap(result.Name, result.Width, result.Height).Id();
         FWorldMapWorkspace->SetSelectedMapId(id);
@@ -770,15 +841,21 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     }
     case C::wmcDuplicate: {
-        // Asked before the name, which a refusal would lose.
-        if (!ProjectCanGrow(
-                screen_feature_coordinator_cpp::NewWorldMapGrowth(map->WidthScreens(), map->HeightScreens()),
-                AppMessageText("Duplikowanie mapy swiata")))
-            return false;
+        const std::string step = AppMessageText("Duplikowanie mapy swiata");
         std::string name = map->Name() + AppText("dialog.name.copy_suffix", " kopia");
+        // Asked before the name with the shortest one (nothing typed could help then), and again
+        // with the name typed.
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(MeasureProjectFile(*FSession), *map, {}), step)) return false;
+        const TDialogAcceptCheck<std::string> fits = [&](const std::string& AName, std::string& AError) {
+            if (!ProjectNameEntryFits(AName, AError)) return false;
+            return TrimBlanks(AName).empty() ||
+                   ProjectCanGrow(screen_feature_coordinator_cpp::DuplicateWorldMapGrowth(
+                                      MeasureProjectFile(*FSession), *map, std::string(TrimBlanks(AName))),
+                                  step, AError);
+        };
         if (!FDialogs.InputQuery ||
             !FDialogs.InputQuery(AppMessageText("Duplikuj mape swiata"), AppText("dialog.common.name", "Nazwa:"),
-                                 ProjectNameEntryFits, name))
+                                 fits, name))
             return false;
         name = std::string(TrimBlanks(name));
         if (name.empty()) return false;

@@ -5,6 +5,7 @@
 // It holds no document state: the session, the two controllers and the main window (through the
 // slots below) do. Knows no window toolkit.
 #include "exchange/WorldMapExport.h"
+#include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
 #include "model/Geometry.h"
 #include "platform/WorkProgress.h"
@@ -25,6 +26,7 @@ namespace orvik {
 
 class TEditorSession;
 class TScreenDocument;
+class TScreenWorldProject;
 class TWorldMap;
 class TWorldMapWorkspaceController;
 
@@ -174,10 +176,11 @@ public:
 
     void ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor, std::function<void()> AOnToggleMapEditor);
 
-    // Screens. Opening a screen in a character mode gives it the character layout a save
-    // captures from the picture shown; a screen stored without one (the text tool's, one from an
-    // older file) gains it, and an opening after which the project file could not hold the
-    // layouts is refused with the room left, the screen shown staying shown.
+    // Screens. The file holds the open screen's picture twice, at its top and in its screen, and
+    // opening a screen in a character mode gives it the character layout a save captures from the
+    // picture shown (a screen stored without one gains it). An opening after which the project
+    // file could not be saved is refused with the room left and what makes room, the screen shown
+    // staying shown.
     void OpenScreen(std::uint32_t AScreenId);
     // False, with that refusal shown, when opening the screen would be refused; true for the
     // screen shown and for one the project lacks.
@@ -255,8 +258,16 @@ private:
     // The same as a dialog's check.
     bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep, std::string& AError) const;
     TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const;
-    // What opening the screen adds to the project file's totals.
-    TProjectFileTotals OpeningGrowth(std::uint32_t AScreenId) const;
+    // The refusal of a step named AName that does AStep to the screens of the project measured as
+    // ANow, counted by the writers; an opening too large for the file says what makes room.
+    std::optional<std::string> StepRefusal(const TProjectFileTotals& ANow, const TLiveProjectStep& AStep,
+                                           std::string_view AName) const;
+    // What a New screen of AOptions adds, the screen made and opened.
+    TProjectFileTotals NewScreenGrowth(const TProjectFileTotals& ANow, const TNewScreenOptions& AOptions) const;
+    // A copy of ASource named AName in AStaging, as Duplicate makes it (of the active screen, the
+    // live picture); the copy.
+    const TScreenDocument& StageDuplicate(const TScreenDocument& ASource, const std::string& AName,
+                                          TScreenWorldProject& AStaging) const;
     // The screen lists' selection back on the screen shown.
     void SelectShownScreen();
     // Without the opening's check for a step that checked all it adds, the opening included.

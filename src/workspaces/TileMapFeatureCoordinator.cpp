@@ -26,6 +26,9 @@ void Call(const Slot& ASlot, Args&&... AArgs)
     if (ASlot) ASlot(std::forward<Args>(AArgs)...);
 }
 
+// The name of the map a project without one is given.
+std::string DefaultMapName() { return AppTextFmt("default.screen_name", "Ekran %d", {1}); }
+
 } // namespace tile_map_feature_coordinator_cpp
 
 using namespace tile_map_feature_coordinator_cpp;
@@ -223,9 +226,16 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
             Call(FUi.UpdateTopModeButtons);
             return;
         }
-        // The maps are edited without a tile too: one that the project file could not hold
-        // leaves the stamp empty, and the person may make room from inside.
-        OfferDefaultTile();
+        // The maps are edited without a tile too: one that the project file could not hold beside
+        // the map leaves the stamp empty, and the person may make room from inside. The map is
+        // asked for first, so that no tile is made for an editor that does not open.
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        const TProjectFileTotals map = DefaultMapGrowth(now);
+        if (!ProjectCanGrow(now, map, AppMessageText("Nowy ekran lub mapa"))) {
+            Call(FUi.UpdateTopModeButtons);
+            return;
+        }
+        OfferDefaultTile(map);
         if (!EnsureDefaultMap()) {
             Call(FUi.UpdateTopModeButtons);
             return;
@@ -254,26 +264,33 @@ bool TTileMapFeatureCoordinator::EnsureDefaultTile()
     return MakeDefaultTile(true);
 }
 
-void TTileMapFeatureCoordinator::OfferDefaultTile()
+void TTileMapFeatureCoordinator::OfferDefaultTile(const TProjectFileTotals& AReserved)
 {
-    MakeDefaultTile(false);
+    MakeDefaultTile(false, AReserved);
 }
 
-bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal)
+bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal, const TProjectFileTotals& AReserved)
 {
     const TTileProject& project = FSession->TileProject();
     // A set when there is none, and a tile of 2 x 2 cells when the selected set has none.
     const int setCount = project.TileSetCount();
     const int setIndex = setCount == 0 ? -1 : std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, setCount - 1);
-    const TProjectFileTotals now = MeasureProjectFileForTileSet(project, setIndex);
+    // What the step adds, made aside in a tile project of the selected set alone and counted by
+    // the writers, held against the file as the save writes it now with that set's tiles.
+    TProjectFileTotals now = MeasureProjectFile(*FSession);
+    now.TilesInSet = setIndex >= 0 ? project.GetTileSet(setIndex).Count() : 0;
     TProjectFileTotals added;
-    if (setIndex < 0) added.TileSets = 1;
-    if (now.TilesInSet == 0) {
-        added.TileCells = 2 * 2;
-        added.TilesInSet = 1;
+    if (setIndex < 0 || project.GetTileSet(setIndex).Count() == 0) {
+        TTileProject aside;
+        if (setIndex >= 0) aside.AddTileSet(project.GetTileSet(setIndex).Name());
+        aside.SetBackgroundCell(project.BackgroundCell());
+        const TProjectFileTotals before = MeasureProjectFile(nullptr, &aside);
+        TStampWorkspaceController stamp;
+        stamp.EnsureDefaultTile(&aside, "Tileset 1", "Tile 1", 2, 2, {});
+        added = ProjectFileGrowthAside(now, before, MeasureProjectFile(nullptr, &aside));
     }
-    if (ATellRefusal ? !ProjectCanGrow(now, added, AppMessageText("Nowy tile"))
-                     : ProjectFileGrowthRefusal(now, added, {}).has_value())
+    if (ATellRefusal ? !ProjectCanGrow(now, added + AReserved, AppMessageText("Nowy tile"))
+                     : ProjectFileGrowthRefusal(now, added + AReserved, {}).has_value())
         return false;
     if (FStampWorkspace->EnsureDefaultTile(&FSession->TileProject(), "Tileset 1", "Tile 1", 2, 2,
                                            [this] { NotifyBeforeChange(); }))
@@ -281,16 +298,24 @@ bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal)
     return true;
 }
 
+TProjectFileTotals TTileMapFeatureCoordinator::DefaultMapGrowth(const TProjectFileTotals& ANow) const
+{
+    if (FSession->TileProject().MapCount() > 0) return {};
+    // The map the step adds, made aside and counted by the writers.
+    TTileProject aside;
+    const TProjectFileTotals before = MeasureProjectFile(nullptr, &aside);
+    int index = -1;
+    TMapWorkspaceController::EnsureDefaultMap(&aside, index, DefaultMapName(), {});
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(nullptr, &aside));
+}
+
 bool TTileMapFeatureCoordinator::EnsureDefaultMap()
 {
-    const TTileProject& project = FSession->TileProject();
-    if (project.MapCount() == 0 &&
-        !ProjectCanGrow(MeasureProjectFile(nullptr, &project),
-                        {.TileMaps = 1, .TileCells = std::int64_t{DefaultMapWidthChars} * DefaultMapHeightChars},
-                        AppMessageText("Nowy ekran lub mapa")))
-        return false;
-    std::string name = AppTextFmt("default.screen_name", "Ekran %d", {1});
-    if (TMapWorkspaceController::EnsureDefaultMap(&FSession->TileProject(), FSelectedMapIndex, name,
+    if (FSession->TileProject().MapCount() == 0) {
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        if (!ProjectCanGrow(now, DefaultMapGrowth(now), AppMessageText("Nowy ekran lub mapa"))) return false;
+    }
+    if (TMapWorkspaceController::EnsureDefaultMap(&FSession->TileProject(), FSelectedMapIndex, DefaultMapName(),
                                                   [this] { NotifyBeforeChange(); }))
         MarkModified();
     return true;

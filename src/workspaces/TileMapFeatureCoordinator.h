@@ -169,8 +169,9 @@ public:
     bool EnsureDefaultTile();
     bool EnsureDefaultMap();
     // The default tile for the stamp of the map editor and the layout view, which work without
-    // one: when the project file could not hold it, the stamp stays empty without a word.
-    void OfferDefaultTile();
+    // one: when the project file could not hold it (beside AReserved, what the step making it
+    // adds besides), the stamp stays empty without a word.
+    void OfferDefaultTile(const TProjectFileTotals& AReserved = {});
 
     // Windows.
     void ShowTilePreview();
@@ -239,7 +240,10 @@ public:
 
 private:
     bool IsMapGridState() const;
-    bool MakeDefaultTile(bool ATellRefusal);
+    bool MakeDefaultTile(bool ATellRefusal, const TProjectFileTotals& AReserved = {});
+    // What the default map adds to the file measured as ANow, counted by the writers; nothing when
+    // there is a map.
+    TProjectFileTotals DefaultMapGrowth(const TProjectFileTotals& ANow) const;
     bool ProjectCanGrow(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                         std::string_view AStep) const;
     void MarkModified();

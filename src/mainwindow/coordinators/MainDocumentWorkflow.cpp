@@ -374,6 +374,7 @@ void TMainDocumentWorkflow::NewDocument(const TNewImageOptions& AOptions)
     if (FUi.ProjectContextChanged) FUi.ProjectContextChanged();
     FLastProjectFileName.clear();
     FLastProjectStamp.reset();
+    FRefusedAsOpened.reset();
     if (FUi.SetTileGridVisible) FUi.SetTileGridVisible(AOptions.TileGridVisible);
     if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
     if (FUi.ApplySessionChange) FUi.ApplySessionChange(change);
@@ -435,6 +436,10 @@ void TMainDocumentWorkflow::OpenProjectFile(const std::string& AFileName)
     } else {
         context.AdoptLoadedProject(result.ActiveScreenId, true);
     }
+    // A project the save refuses as it opens (an older file) is said so at its save, not blamed on
+    // steps.
+    FRefusedAsOpened = JudgeProjectFile(*FSession);
+    if (!FRefusedAsOpened->Refuses()) FRefusedAsOpened.reset();
     if (FUi.ProjectContextChanged) FUi.ProjectContextChanged();
     FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
     // The screen marked in the list is the one on the canvas, though the one marked before may
@@ -523,7 +528,16 @@ void TMainDocumentWorkflow::SaveProjectFile(const std::string& AFileName)
     }
     if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
     TEditorSessionChange change;
-    SaveProjectToFile(AFileName, FSession, change);
+    try {
+        SaveProjectToFile(AFileName, FSession, change);
+    } catch (const Exception&) {
+        if (FRefusedAsOpened) {
+            const TProjectFileVerdict verdict = JudgeProjectFile(*FSession);
+            if (verdict.Refuses() && !ProjectFileVerdictWorsening(*FRefusedAsOpened, verdict))
+                throw Exception(*ProjectFileSaveRefusal(verdict, true));
+        }
+        throw;
+    }
     FLastProjectFileName = AFileName;
     FLastProjectStamp = ReadFileStamp(AFileName);
     if (FUi.ApplySessionChange) FUi.ApplySessionChange(change);

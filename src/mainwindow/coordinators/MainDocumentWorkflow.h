@@ -9,6 +9,7 @@
 #include "model/DliColorProgram.h"
 #include "model/EditorSession.h"
 #include "model/EditorWorkspaceState.h"
+#include "model/files/ProjectFileVerdict.h"
 #include "platform/AtomicFile.h"
 #include "exchange/SprFiles.h"
 #include "exchange/TileMapExport.h"
@@ -181,6 +182,8 @@ private:
     std::string FLastProjectFileName;
     // The project file as this window last read or wrote it; none when not known.
     std::optional<TFileStamp> FLastProjectStamp;
+    // The save's verdict on the project opened last, when the save refused it as it was opened.
+    std::optional<TProjectFileVerdict> FRefusedAsOpened;
 };
 
 } // namespace orvik

@@ -20,6 +20,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/CharacterFileSet.h"
 #include "model/files/ProjectDocumentSections.h"
+#include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Color.h"
@@ -278,22 +279,6 @@ void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
     if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
 }
 
-// The conversion keeps the live document's protected sets and takes the others, emptied, before
-// it adds any: at most a set a character row. Only when that many could pass the limit is the
-// picture converted aside to know.
-void TMainExchangeCommands::CheckPcImportSets(const std::string& AFileName, const TPcImageImportOptions& AOptions) const
-{
-    const TCharacterDocument& live = FSession->CharacterDocument();
-    int reusable = 0;
-    for (int i = 0; i < live.CharacterSetCount(); ++i)
-        if (!live.GetCharacterSet(i).PreserveOnOptimization()) ++reusable;
-    const int rows = AOptions.TargetHeight / CharacterCellHeight(AOptions.GraphicsMode);
-    if (!CharacterSetCountRefusal(live.CharacterSetCount(), rows - reusable)) return;
-    TCharacterDocument aside;
-    aside.Assign(&live);
-    ConvertPcImportCharacters(*FPalette, AFileName, PcImportRequestFromOptions(AOptions), aside);
-}
-
 void TMainExchangeCommands::CheckPcImport(const std::string& AFileName, const TPcImageImportOptions& AOptions,
                                           std::string_view AStep) const
 {
@@ -305,10 +290,14 @@ void TMainExchangeCommands::CheckPcImport(const std::string& AFileName, const TP
     if (!newImage) return;
     if (GetAtariGraphicsModeInfo(mode).CharacterMode && FUi.ValidateCharacterGeometry)
         FUi.ValidateCharacterGeometry(AOptions.TargetWidth, AOptions.TargetHeight, mode);
+    // The picture as the import leaves it, its characters converted, counted by the writers.
+    TCharacterConversionStats stats;
+    const std::unique_ptr<TScreenDocument> staged =
+        StagePcImport(*FSession, *FPalette, AFileName, PcImportRequestFromOptions(AOptions), stats);
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
     if (const std::optional<std::string> refusal =
-            LivePictureRefusal(*FSession, AOptions.TargetWidth, AOptions.TargetHeight, mode, AStep))
+            ProjectFileGrowthRefusal(now, LiveProjectGrowth(*FSession, now, {.LivePicture = staged.get()}), AStep))
         throw Exception(*refusal);
-    if (GetAtariGraphicsModeInfo(mode).CharacterMode) CheckPcImportSets(AFileName, AOptions);
 }
 
 std::optional<TPcImageImportOptions> TMainExchangeCommands::ProposePcImportSize(const TPcImageImportOptions& AOptions,
@@ -405,25 +394,15 @@ std::unique_ptr<TScreenDocument> TMainExchangeCommands::StageAtariImport(const T
     std::unique_ptr<TScreenDocument> staged =
         BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
     if (!AChoice.ReplaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
-    const std::int32_t width = staged->Image().Width();
-    const std::int32_t height = staged->Image().Height();
-    // In place of the active picture, or as a screen of its own that gets its layout once opened.
-    std::optional<std::string> refusal;
-    if (AChoice.ReplaceActive) {
-        refusal = LivePictureRefusal(*FSession, width, height, staged->GraphicsMode(), AStep,
-                                     {&staged->CharacterDocument(), &staged->DliProgram()});
-    } else {
-        const TProjectFileTotals now = MeasureProjectFile(*FSession);
-        TProjectFileTotals added = MeasureScreenFile(*staged);
-        // The layout it gains once opened: a cell's bytes a character cell.
-        added.LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode());
-        added.FileBytes += static_cast<std::int64_t>(ProjectCellSize) * added.LayoutCells;
-        if (HasCharacterSection(staged->GraphicsMode(), &staged->CharacterDocument()))
-            added.CharacterSets =
-                std::max<std::int64_t>(staged->CharacterDocument().CharacterSetCount() - now.CharacterSets, 0);
-        refusal = ProjectFileGrowthRefusal(now, added, AStep);
-    }
-    if (refusal) throw Exception(*refusal);
+    // Counted by the writers as the step leaves the project: the live picture replaced, or the
+    // screen added (as AddStagedScreenToProject adds it) and opened, its picture then at the top.
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    const TLiveProjectStep step = AChoice.ReplaceActive
+                                      ? TLiveProjectStep{.LivePicture = staged.get()}
+                                      : TLiveProjectStep{.AddedScreen = staged.get(), .OpenedScreen = staged.get()};
+    if (const std::optional<std::string> refusal =
+            ProjectFileGrowthRefusal(now, LiveProjectGrowth(*FSession, now, step), AStep))
+        throw Exception(*refusal);
     AName = std::move(name);
     return staged;
 }

@@ -194,8 +194,6 @@ private:
                                                              std::string_view AStep) const;
     void CheckPcImport(const std::string& AFileName, const TPcImageImportOptions& AOptions,
                        std::string_view AStep) const;
-    // Raises when the picture's characters would take the live document past the sets it may hold.
-    void CheckPcImportSets(const std::string& AFileName, const TPcImageImportOptions& AOptions) const;
     // Puts the live state and the modified flag back as they were at the push.
     void RollBackImport();
     // Raw pixels read into a character screen become its characters, as drawn ones do; the

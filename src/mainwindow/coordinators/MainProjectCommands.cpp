@@ -226,45 +226,58 @@ TEditorSessionChange ImportSprWithLayoutToSession(TEditorSession* ASession, cons
     return mpc_cpp::Imported(session, mpc_cpp::Parts({escImage, escMask, escDli, escPmg, escGeometry}), AFileName);
 }
 
+std::unique_ptr<TScreenDocument> StagePcImport(const TEditorSession& ASession, const TAtariPalette& APalette,
+                                               const std::string& AFileName, const TMainPcImportRequest& ARequest,
+                                               TCharacterConversionStats& AStats)
+{
+    const TPcImageConversionSettings settings = mpc_cpp::PcConversionSettings(ARequest);
+    auto screen = std::make_unique<TScreenDocument>(0xFFFFFFFFu, std::string(), 1, 1);
+    screen->SetGraphicsMode(ARequest.GraphicsMode);
+    screen->SetProportionalPixels(ARequest.ProportionalPixels);
+    screen->SetScreenGeometry(ASession.ScreenGeometry());
+    screen->SetPaletteSlots(ASession.PaletteSlots());
+    screen->SetTileWidth(static_cast<std::uint16_t>(std::clamp(ASession.TileWidth(), 1, 65535)));
+    screen->SetTileHeight(static_cast<std::uint16_t>(std::clamp(ASession.TileHeight(), 1, 65535)));
+    TAtariColorRegisters registers = ARequest.ColorRegisters;
+    if (ARequest.GraphicsMode == TAtariGraphicsMode::agmFourColorCompat)
+        SetFourColorSlots(registers, ASession.PaletteSlots());
+    screen->SetColorRegisters(registers);
+    screen->PmgDocument().SyncPlayerColorsFromRegisters(registers);
+    ConvertRequestedPcImage(ARequest, AFileName, screen->Image(), screen->Mask(), APalette, settings);
+    AStats = TCharacterConversionStats();
+    TCharacterDocument& characters = screen->CharacterDocument();
+    if (GetAtariGraphicsModeInfo(ARequest.GraphicsMode).CharacterMode) {
+        // From the live sets: the conversion keeps the protected ones.
+        characters.Assign(&ASession.CharacterDocument());
+        ConvertImageToCharacters(&screen->Image(), ARequest.GraphicsMode, registers, AStats, &characters);
+        CharacterDocumentToImage(&characters, &screen->Image());
+        screen->Image().SetMaxPixelValue(MaxPixelValueForMode(ARequest.GraphicsMode));
+    } else {
+        characters.Clear();
+    }
+    return screen;
+}
+
 TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAtariPalette& APalette,
                                             const std::string& AFileName, const TMainPcImportRequest& ARequest,
                                             TCharacterConversionStats& AStats)
 {
     mpc_cpp::RequireSession(ASession);
     TEditorSession& session = *ASession;
-    const TPcImageConversionSettings settings = mpc_cpp::PcConversionSettings(ARequest);
+    // Made aside as the import's check counts it, then taken.
+    const std::unique_ptr<TScreenDocument> staged = StagePcImport(session, APalette, AFileName, ARequest, AStats);
     mpc_cpp::ClearDliAndPmg(session);
     session.SetGraphicsMode(ARequest.GraphicsMode);
     session.SetProportionalPixels(ARequest.ProportionalPixels);
-    TAtariColorRegisters registers = ARequest.ColorRegisters;
-    if (ARequest.GraphicsMode == TAtariGraphicsMode::agmFourColorCompat)
-        SetFourColorSlots(registers, session.PaletteSlots());
-    session.SetColorRegisters(registers);
-    session.PmgDocument().SyncPlayerColorsFromRegisters(registers);
-    ConvertRequestedPcImage(ARequest, AFileName, session.Image(), session.Mask(), APalette, settings);
-    AStats = TCharacterConversionStats();
-    if (GetAtariGraphicsModeInfo(ARequest.GraphicsMode).CharacterMode) {
-        ConvertImageToCharacters(&session.Image(), ARequest.GraphicsMode, registers, AStats,
-                                 &session.CharacterDocument());
-        CharacterDocumentToImage(&session.CharacterDocument(), &session.Image());
-        session.Image().SetMaxPixelValue(MaxPixelValueForMode(ARequest.GraphicsMode));
-    } else {
-        session.CharacterDocument().Clear();
-    }
+    session.SetColorRegisters(staged->ColorRegisters());
+    session.PmgDocument().SyncPlayerColorsFromRegisters(staged->ColorRegisters());
+    session.Image() = staged->Image();
+    session.Mask() = staged->Mask();
+    session.CharacterDocument().Assign(&staged->CharacterDocument());
     return mpc_cpp::Imported(session,
                              mpc_cpp::Parts({escImage, escMask, escCharacterData, escDli, escPmg, escPalette, escMode,
                                              escGeometry}),
                              AFileName);
-}
-
-void ConvertPcImportCharacters(const TAtariPalette& APalette, const std::string& AFileName,
-                               const TMainPcImportRequest& ARequest, TCharacterDocument& ADocument)
-{
-    TPixelImage image(1, 1);
-    TMaskLayer mask(1, 1);
-    ConvertRequestedPcImage(ARequest, AFileName, image, mask, APalette, mpc_cpp::PcConversionSettings(ARequest));
-    TCharacterConversionStats stats;
-    ConvertImageToCharacters(&image, ARequest.GraphicsMode, ARequest.ColorRegisters, stats, &ADocument);
 }
 
 void ExportPackedImageToFile(TEditorSession* ASession, const std::string& AFileName, TEditorSessionChange& AChange)

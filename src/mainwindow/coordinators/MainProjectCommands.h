@@ -72,10 +72,13 @@ TEditorSessionChange ImportSprWithLayoutToSession(TEditorSession* ASession, cons
 TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAtariPalette& APalette,
                                             const std::string& AFileName, const TMainPcImportRequest& ARequest,
                                             TCharacterConversionStats& AStats);
-// The characters of a PC picture imported in a character mode, converted into ADocument as the
-// import converts them into the live document (keeping its protected sets); raises what it raises.
-void ConvertPcImportCharacters(const TAtariPalette& APalette, const std::string& AFileName,
-                               const TMainPcImportRequest& ARequest, TCharacterDocument& ADocument);
+// The live picture a PC import into a new picture leaves, made aside from ASession's: the
+// converted picture and mask, its mode and registers and, in a character mode, the characters
+// converted from the live ones (keeping their protected sets); no DLI program, the players'
+// colours from the registers. Raises what the conversion raises.
+std::unique_ptr<TScreenDocument> StagePcImport(const TEditorSession& ASession, const TAtariPalette& APalette,
+                                               const std::string& AFileName, const TMainPcImportRequest& ARequest,
+                                               TCharacterConversionStats& AStats);
 
 void ExportPackedImageToFile(TEditorSession* ASession, const std::string& AFileName, TEditorSessionChange& AChange);
 void ExportMaskToFile(TEditorSession* ASession, const std::string& AFileName, TEditorSessionChange& AChange);

@@ -30,7 +30,8 @@ inline constexpr std::size_t ProjectDliEntrySize = 2 + 1 + 2 + AtariColorRegiste
 std::string_view CharacterSetFileName(std::string_view ASourceFileName);
 // A character mode and a document with at least one set and a screen.
 bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument);
-// The bytes the sets of ADocument take in its character section.
+// The bytes the sets of ADocument take in its character section. A seam for tests that size a
+// project; the program counts the file through the writers.
 std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument);
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
                            const TCharacterDocument* ADocument, TProjectFileChecks* AChecks = nullptr);

@@ -52,10 +52,11 @@ void CheckPicture(TProjectFileChecks& AChecks, const TPixelImage& AImage, const 
                  [] { return AppMessageText("Obraz i maska projektu maja rozne rozmiary."); });
 }
 
-// The whole file, written or counted by the same calls; AActive (counting only) stands in for the
-// active screen, ASize gets the bytes of each part, AChecks (when given) what the writers check.
+// The whole file, written or counted by the same calls; AStandIns (counting only) stand in for
+// screens of the project, ASize gets the bytes of each part, AChecks (when given) what the writers
+// check.
 void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource, const TProjectFileSettings& ASettings,
-                      const TScreenFileSource* AActive, TProjectFileSize& ASize, TProjectFileChecks* AChecks)
+                      const TScreensStandIns& AStandIns, TProjectFileSize& ASize, TProjectFileChecks* AChecks)
 {
     const std::size_t start = AStream.Size();
     const TPixelImage& image = *ASource.Image;
@@ -81,7 +82,7 @@ void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource,
     WriteTileSection(AStream, ASource.TileProject, AChecks);
     const std::size_t screens = AStream.Size();
     TScreensSectionParts parts;
-    WriteScreensSection(AStream, ASource.ScreenWorldProject, ASettings.ActiveScreenId, AActive, &parts, AChecks);
+    WriteScreensSection(AStream, ASource.ScreenWorldProject, ASettings.ActiveScreenId, AStandIns, &parts, AChecks);
 
     ASize = {};
     ASize.Total = static_cast<std::int64_t>(AStream.Size() - start);
@@ -92,31 +93,30 @@ void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource,
         if (parts.Screens[i] > ASize.LargestScreenBytes) {
             ASize.LargestScreen = static_cast<int>(i);
             ASize.LargestScreenBytes = parts.Screens[i];
+            ASize.LargestScreenName = std::string(parts.Names[i]);
         }
 }
 
-// A save spreads the live document's shared character sets to the other members of their groups
-// (the first set of a group in the live document gives its content to every other member); the
-// file names the members take change what their screens write.
-std::int64_t SharedSetNameGrowth(const TActiveScreenContext& AContext)
+// A save spreads the open picture's shared character sets (AOpen, in AMode) to the other members of
+// their groups (the first set of a group in it gives its content to every other member); the file
+// names the members take change what their screens write. AOthers: the characters and mode of
+// every other screen as it is written.
+std::int64_t SharedSetNameGrowth(const TCharacterDocument& AOpen, TAtariGraphicsMode AMode,
+                                 const std::vector<std::pair<const TCharacterDocument*, TAtariGraphicsMode>>& AOthers)
 {
-    const TScreenDocument* active = AContext.ActiveScreen();
     // Outside a character mode the save empties the live characters first.
-    if (!AContext.LiveDocumentBound() || active == nullptr ||
-        !GetAtariGraphicsModeInfo(AContext.CurrentGraphicsMode()).CharacterMode)
-        return 0;
-    const TCharacterDocument& live = *AContext.CurrentCharacterDocument();
+    if (!GetAtariGraphicsModeInfo(AMode).CharacterMode) return 0;
     std::vector<std::pair<std::uint32_t, const TCharacterSet*>> groups;
-    for (int i = 0; i < live.CharacterSetCount(); ++i) {
-        const TCharacterSet& set = live.GetCharacterSet(i);
+    for (int i = 0; i < AOpen.CharacterSetCount(); ++i) {
+        const TCharacterSet& set = AOpen.GetCharacterSet(i);
         const std::uint32_t group = set.SharedGroupId();
         const auto same = [group](const auto& AGroup) { return AGroup.first == group; };
         if (group != 0 && std::none_of(groups.begin(), groups.end(), same)) groups.emplace_back(group, &set);
     }
     if (groups.empty()) return 0;
-    const auto growthOf = [&](const TCharacterDocument& ADocument, TAtariGraphicsMode AMode) {
+    const auto growthOf = [&](const TCharacterDocument& ADocument, TAtariGraphicsMode ADocumentMode) {
         std::int64_t growth = 0;
-        if (!HasCharacterSection(AMode, &ADocument)) return growth;
+        if (!HasCharacterSection(ADocumentMode, &ADocument)) return growth;
         for (int i = 0; i < ADocument.CharacterSetCount(); ++i) {
             const TCharacterSet& set = ADocument.GetCharacterSet(i);
             const auto group = std::find_if(groups.begin(), groups.end(),
@@ -127,24 +127,60 @@ std::int64_t SharedSetNameGrowth(const TActiveScreenContext& AContext)
         }
         return growth;
     };
-    const TScreenWorldProject& project = AContext.Project();
-    // The active screen takes the live document, whose later members of a group follow its first.
-    std::int64_t growth = growthOf(live, AContext.CurrentGraphicsMode());
-    for (int i = 0; i < project.ScreenCount(); ++i) {
-        const TScreenDocument& screen = project.GetScreen(i);
-        if (&screen != active) growth += growthOf(screen.CharacterDocument(), screen.GraphicsMode());
-    }
+    // The open screen takes the live document, whose later members of a group follow its first.
+    std::int64_t growth = growthOf(AOpen, AMode);
+    for (const auto& [characters, mode] : AOthers) growth += growthOf(*characters, mode);
     return growth;
 }
 
+// The characters a save writes of APicture: none outside a character mode, the picture converted
+// in one without a set (a picture that does not convert is counted as it is); APrepared holds
+// what is made.
+const TCharacterDocument* SavedCharacters(const TScreenFileSource& APicture, bool AOptimize,
+                                          TCharacterDocument& APrepared)
+{
+    if (APicture.CharacterDocument == nullptr) return nullptr;
+    switch (SaveCharacterStep(APicture.GraphicsMode, *APicture.CharacterDocument)) {
+    case TSaveCharacterStep::scsClear: APrepared.Clear(); return &APrepared;
+    case TSaveCharacterStep::scsConvert:
+        try {
+            ConvertImageToCharacterDocument(APicture.Image, APicture.GraphicsMode, APicture.ColorRegisters,
+                                            &APrepared, AOptimize);
+            return &APrepared;
+        } catch (const Exception&) {
+            return APicture.CharacterDocument;
+        }
+    case TSaveCharacterStep::scsKeep: break;
+    }
+    return APicture.CharacterDocument;
+}
+
+// The live picture of AContext: its documents and settings, as a source to capture.
+std::optional<TScreenFileSource> LivePictureOf(const TActiveScreenContext& AContext)
+{
+    if (AContext.CurrentImage() == nullptr || AContext.CurrentMask() == nullptr) return std::nullopt;
+    TScreenFileSource picture;
+    picture.Image = AContext.CurrentImage();
+    picture.Mask = AContext.CurrentMask();
+    picture.CharacterDocument = AContext.CurrentCharacterDocument();
+    picture.DliProgram = AContext.CurrentDliProgram();
+    picture.PmgDocument = AContext.CurrentPmgDocument();
+    picture.PaletteSlots = AContext.CurrentPaletteSlots();
+    picture.GraphicsMode = AContext.CurrentGraphicsMode();
+    picture.ColorRegisters = AContext.CurrentColorRegisters();
+    picture.ProportionalPixels = AContext.CurrentProportionalPixels();
+    picture.ScreenGeometry = AContext.CurrentScreenGeometry();
+    return picture;
+}
+
 // The part of a file too large to be read again that takes the most.
-std::string LargestPartText(const TProjectFileSize& ASize, const TScreenWorldProject* AScreens)
+std::string LargestPartText(const TProjectFileSize& ASize)
 {
     const std::int64_t largest =
         std::max({ASize.Picture, ASize.TileSection, ASize.WorldMaps, ASize.LargestScreenBytes});
-    if (ASize.LargestScreen >= 0 && AScreens != nullptr && largest == ASize.LargestScreenBytes)
+    if (ASize.LargestScreen >= 0 && largest == ASize.LargestScreenBytes)
         return AppMessageTextFmt("Najwiecej zajmuje ekran \"%s\": %s bajtow.",
-                                 {AScreens->GetScreen(ASize.LargestScreen).Name(), AppNumberText(largest)});
+                                 {ASize.LargestScreenName, AppNumberText(largest)});
     if (largest == ASize.TileSection)
         return AppMessageTextFmt("Najwiecej zajmuja tilesety i mapy: %s bajtow.", {AppNumberText(largest)});
     if (largest == ASize.WorldMaps)
@@ -196,7 +232,7 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
     bytes.reserve(static_cast<std::size_t>(verdict.Totals.FileBytes));
     TBinaryWriter writer(bytes);
     TProjectFileSize written;
-    WriteProjectFile(writer, ASource, ASettings, nullptr, written, nullptr);
+    WriteProjectFile(writer, ASource, ASettings, {}, written, nullptr);
     return bytes;
 }
 
@@ -206,7 +242,7 @@ TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const
         throw Exception(AppMessageText("Brak obrazu lub maski projektu do zapisania."));
     TBinaryWriter counter;
     TProjectFileSize size;
-    WriteProjectFile(counter, ASource, ASettings, nullptr, size, nullptr);
+    WriteProjectFile(counter, ASource, ASettings, {}, size, nullptr);
     return size;
 }
 
@@ -214,13 +250,12 @@ namespace {
 
 // The verdict the checks hold once the writers counted ASize: the file's bytes, and the part that
 // takes the most of a file too large.
-TProjectFileVerdict FinishVerdict(TProjectFileChecks& AChecks, const TProjectFileSize& ASize,
-                                  const TScreenWorldProject* AScreens)
+TProjectFileVerdict FinishVerdict(TProjectFileChecks& AChecks, const TProjectFileSize& ASize)
 {
     AChecks.Add(TProjectFileLimit::pflFileBytes, ASize.Total);
     TProjectFileVerdict verdict = AChecks.TakeVerdict();
     if (verdict.Totals.FileBytes > static_cast<std::int64_t>(ProjectFileMaxBytes))
-        verdict.LargestPart = LargestPartText(ASize, AScreens);
+        verdict.LargestPart = LargestPartText(ASize);
     return verdict;
 }
 
@@ -234,8 +269,8 @@ TProjectFileVerdict JudgeProjectFile(const TProjectFileSource& ASource, const TP
     TProjectFileChecks checks(true, ACache);
     TBinaryWriter counter;
     TProjectFileSize size;
-    WriteProjectFile(counter, ASource, ASettings, nullptr, size, &checks);
-    return FinishVerdict(checks, size, ASource.ScreenWorldProject);
+    WriteProjectFile(counter, ASource, ASettings, {}, size, &checks);
+    return FinishVerdict(checks, size);
 }
 
 TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterDocument& ALive)
@@ -244,59 +279,104 @@ TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterD
     return ALive.CharacterSetCount() == 0 ? TSaveCharacterStep::scsConvert : TSaveCharacterStep::scsKeep;
 }
 
-TProjectFileVerdict JudgeLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
-                                         bool AOptimizeCharacters, bool AJudging, TProjectFileVerdictCache* ACache)
-{
-    TProjectFileSource source;
-    source.Image = AContext.CurrentImage();
-    source.Mask = AContext.CurrentMask();
-    source.CharacterDocument = AContext.CurrentCharacterDocument();
-    source.DliProgram = AContext.CurrentDliProgram();
-    source.PmgDocument = AContext.CurrentPmgDocument();
-    source.TileProject = ATiles;
-    source.ScreenWorldProject = &AContext.Project();
-    TProjectFileSettings settings;
-    settings.GraphicsMode = AContext.CurrentGraphicsMode();
-    settings.ActiveScreenId = AContext.ActiveScreenId();
+namespace {
 
+TProjectFileVerdict JudgeLiveProject(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                     bool AOptimizeCharacters, bool AJudging, TProjectFileVerdictCache* ACache,
+                                     const TLiveProjectStep& AStep)
+{
+    const TScreenWorldProject* project = &AContext.Project();
+    const TScreenDocument* active = AContext.ActiveScreen();
     TProjectFileChecks checks(AJudging, ACache);
     TBinaryWriter counter;
     TProjectFileSize size;
-    if (source.Image == nullptr || source.Mask == nullptr) {
+    TScreensStandIns standIns;
+    standIns.RemovedScreenId = AStep.RemovedScreenId;
+
+    // The live picture as the step leaves it, its characters as the save prepares them.
+    std::optional<TScreenFileSource> live =
+        AStep.LivePicture != nullptr ? std::optional(TScreenFileSource::Of(*AStep.LivePicture)) : LivePictureOf(AContext);
+    TCharacterDocument preparedLive;
+    if (live) live->CharacterDocument = SavedCharacters(*live, AOptimizeCharacters, preparedLive);
+    const bool activeStays = active != nullptr && active->Id() != AStep.RemovedScreenId;
+    if (live && activeStays) {
+        if (AStep.LivePicture != nullptr)
+            standIns.InPlace.push_back(TScreenFileSource::Captured(*active, *live));
+        else
+            standIns.InPlace.push_back(TScreenFileSource::LiveActiveScreen(
+                AContext, AContext.LiveDocumentBound() ? live->CharacterDocument : nullptr));
+    }
+
+    // The screen open afterwards: restored into the live picture, then saved from it.
+    std::optional<TScreenFileSource> top = live;
+    const TScreenDocument* open = active;
+    const TScreenDocument* opened =
+        AStep.OpenedScreen != nullptr && AStep.OpenedScreen != active ? AStep.OpenedScreen : nullptr;
+    TCharacterDocument preparedOpened;
+    if (opened != nullptr) {
+        TScreenFileSource picture = TScreenFileSource::Of(*opened);
+        picture.CharacterDocument = SavedCharacters(picture, AOptimizeCharacters, preparedOpened);
+        const TScreenFileSource record = TScreenFileSource::Captured(*opened, picture);
+        if (opened == AStep.AddedScreen) standIns.Added.push_back(record);
+        else standIns.InPlace.push_back(record);
+        top = picture;
+        open = opened;
+    } else if (AStep.AddedScreen != nullptr) {
+        standIns.Added.push_back(TScreenFileSource::Of(*AStep.AddedScreen));
+    }
+
+    TProjectFileSettings settings;
+    settings.ActiveScreenId = open != nullptr ? open->Id() : AContext.ActiveScreenId();
+    if (!top) {
         // No picture and no active screen: the sections alone.
         WriteTileSection(counter, ATiles, &checks);
         size.TileSection = static_cast<std::int64_t>(counter.Size());
-        WriteScreensSection(counter, source.ScreenWorldProject, settings.ActiveScreenId, nullptr, nullptr, &checks);
+        WriteScreensSection(counter, project, settings.ActiveScreenId, standIns, nullptr, &checks);
         size.Total = static_cast<std::int64_t>(counter.Size());
-        return FinishVerdict(checks, size, source.ScreenWorldProject);
+        return FinishVerdict(checks, size);
     }
-    // The characters as the save prepares them, before it captures the screen and writes.
-    TCharacterDocument prepared;
-    if (source.CharacterDocument != nullptr) {
-        const TAtariGraphicsMode mode = AContext.CurrentGraphicsMode();
-        const TSaveCharacterStep step = SaveCharacterStep(mode, *source.CharacterDocument);
-        if (step == TSaveCharacterStep::scsClear) {
-            prepared.Clear();
-            source.CharacterDocument = &prepared;
-        } else if (step == TSaveCharacterStep::scsConvert) {
-            // A picture that does not convert fails the save the same way: counted as it is.
-            try {
-                ConvertImageToCharacterDocument(source.Image, mode, AContext.CurrentColorRegisters(), &prepared,
-                                                AOptimizeCharacters);
-                source.CharacterDocument = &prepared;
-            } catch (const Exception&) {
-            }
-        }
+    TProjectFileSource source;
+    source.Image = top->Image;
+    source.Mask = top->Mask;
+    source.CharacterDocument = top->CharacterDocument;
+    source.DliProgram = top->DliProgram;
+    source.PmgDocument = top->PmgDocument;
+    source.TileProject = ATiles;
+    source.ScreenWorldProject = project;
+    settings.GraphicsMode = top->GraphicsMode;
+    WriteProjectFile(counter, source, settings, standIns, size, &checks);
+
+    if (AContext.LiveDocumentBound() && open != nullptr && top->CharacterDocument != nullptr) {
+        // Every other screen as it is written.
+        std::vector<std::pair<const TCharacterDocument*, TAtariGraphicsMode>> others;
+        const auto written = [&](const TScreenDocument& AScreen) -> std::optional<TScreenFileSource> {
+            if (&AScreen == open || AScreen.Id() == AStep.RemovedScreenId) return std::nullopt;
+            for (const TScreenFileSource& standIn : standIns.InPlace)
+                if (standIn.Screen == &AScreen) return standIn;
+            return TScreenFileSource::Of(AScreen);
+        };
+        for (int i = 0; i < project->ScreenCount(); ++i)
+            if (const std::optional<TScreenFileSource> screen = written(project->GetScreen(i)))
+                others.emplace_back(screen->CharacterDocument, screen->GraphicsMode);
+        if (AStep.AddedScreen != nullptr && AStep.AddedScreen != open)
+            others.emplace_back(&AStep.AddedScreen->CharacterDocument(), AStep.AddedScreen->GraphicsMode());
+        size.Total += SharedSetNameGrowth(*top->CharacterDocument, top->GraphicsMode, others);
     }
-    const TScreenDocument* active = AContext.ActiveScreen();
-    std::optional<TScreenFileSource> live;
-    if (active != nullptr) {
-        const bool bound = AContext.LiveDocumentBound();
-        live = TScreenFileSource::LiveActiveScreen(AContext, bound ? source.CharacterDocument : nullptr);
-    }
-    WriteProjectFile(counter, source, settings, live ? &*live : nullptr, size, &checks);
-    size.Total += SharedSetNameGrowth(AContext);
-    return FinishVerdict(checks, size, source.ScreenWorldProject);
+    return FinishVerdict(checks, size);
+}
+
+} // namespace
+
+TProjectFileVerdict JudgeLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                         bool AOptimizeCharacters, bool AJudging, TProjectFileVerdictCache* ACache)
+{
+    return JudgeLiveProject(AContext, ATiles, AOptimizeCharacters, AJudging, ACache, {});
+}
+
+TProjectFileTotals MeasureLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                          bool AOptimizeCharacters, const TLiveProjectStep& AStep)
+{
+    return JudgeLiveProject(AContext, ATiles, AOptimizeCharacters, false, nullptr, AStep).Totals;
 }
 
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,

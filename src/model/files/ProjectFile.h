@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace orvik {
@@ -23,6 +24,7 @@ class TDliColorProgram;
 class TLiveDocument;
 class TMaskLayer;
 class TPixelImage;
+class TScreenDocument;
 class TScreenWorldProject;
 class TTileProject;
 struct TEditorDocumentSettings;
@@ -84,6 +86,7 @@ struct TProjectFileSize {
     // without screens, and its bytes.
     int LargestScreen = -1;
     std::int64_t LargestScreenBytes = 0;
+    std::string LargestScreenName;
 };
 
 // The whole version 21 file. Refuses what its verdict (JudgeProjectFile) refuses, with the
@@ -91,7 +94,9 @@ struct TProjectFileSize {
 // buffer of its exact size. All checks run before anything is written anywhere.
 std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
 // What BuildProjectFile would write, counted by its own writers without building it. Nothing is
-// checked: a project the writer refuses is measured all the same. Image and mask are required.
+// checked: a project the writer refuses is measured all the same. Image and mask are required. A
+// seam for tests, which look at the parts; the program measures the live project
+// (MeasureLiveProjectFile).
 TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
 // The save's verdict: everything the writers check, counted by them without building the file.
 // ACache, when given, keeps what the checks found in grids that have not changed since.
@@ -112,6 +117,27 @@ TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterD
 TProjectFileVerdict JudgeLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                          bool AOptimizeCharacters = true, bool AJudging = true,
                                          TProjectFileVerdictCache* ACache = nullptr);
+// What a step does to the screens, beside its edits of the live documents, for a count of the
+// project as the step will leave it before anything changes. The file holds the open screen's
+// picture twice, at its top and in its screen: which screen is open changes the file.
+struct TLiveProjectStep {
+    // Documents and settings the live picture takes in place of its own (null: it keeps them);
+    // the active screen keeps its id, name, automations and guides.
+    const TScreenDocument* LivePicture = nullptr;
+    // A screen the step adds after the others; not in the project.
+    const TScreenDocument* AddedScreen = nullptr;
+    // A screen of the project the step deletes.
+    std::uint32_t RemovedScreenId = 0;
+    // The screen open after the step (one of the project, or AddedScreen), restored into the live
+    // picture and written at the top; null: the active screen stays open. A screen in a character
+    // mode gains the layout a save captures from it.
+    const TScreenDocument* OpenedScreen = nullptr;
+};
+// The totals of the file a save writes after such a step (the characters prepared as the save
+// prepares them, as JudgeLiveProjectFile counts them). Nothing changes.
+TProjectFileTotals MeasureLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                          bool AOptimizeCharacters, const TLiveProjectStep& AStep);
+
 // Builds the file, then replaces AFileName atomically: a failed save leaves the old file as it was.
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
                      const TProjectFileSettings& ASettings);

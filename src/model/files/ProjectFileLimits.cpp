@@ -78,13 +78,11 @@ constexpr TLimitRow LimitRows[] = {
 static_assert(std::size(LimitRows) == ProjectFileLimitCount);
 
 // The table is in the order of the enumeration.
-constexpr bool RowsInOrder()
-{
+static_assert([] {
     for (std::size_t i = 0; i < std::size(LimitRows); ++i)
         if (static_cast<std::size_t>(LimitRows[i].Limit) != i) return false;
     return true;
-}
-static_assert(RowsInOrder());
+}());
 
 const TLimitRow& RowOf(TProjectFileLimit ALimit) { return LimitRows[static_cast<std::size_t>(ALimit)]; }
 
@@ -107,6 +105,13 @@ TProjectFileTotals TProjectFileTotals::operator-(const TProjectFileTotals& AOthe
 {
     TProjectFileTotals result;
     for (const TLimitRow& row : LimitRows) result.*row.Total = this->*row.Total - AOther.*row.Total;
+    return result;
+}
+
+TProjectFileTotals TProjectFileTotals::operator+(const TProjectFileTotals& AOther) const
+{
+    TProjectFileTotals result;
+    for (const TLimitRow& row : LimitRows) result.*row.Total = this->*row.Total + AOther.*row.Total;
     return result;
 }
 
@@ -260,32 +265,17 @@ TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_
 }
 
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
-                                              const TLivePictureContent& AContent)
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
 {
-    return LivePictureRefusal(ASession, MeasureProjectFile(ASession), AWidth, AHeight, AMode, AStep, AContent);
+    return LivePictureRefusal(ASession, MeasureProjectFile(ASession), AWidth, AHeight, AMode, AStep);
 }
 
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
                                               std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                                              std::string_view AStep, const TLivePictureContent& AContent)
+                                              std::string_view AStep)
 {
     TProjectFileTotals now = ANow;
     TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
-    // The content it brings goes out twice, at the top and in the active screen.
-    if (AContent.Characters != nullptr) {
-        const TCharacterDocument& live = ASession.CharacterDocument();
-        const bool written = GetAtariGraphicsModeInfo(AMode).CharacterMode && AContent.Characters->CharacterSetCount() > 0;
-        const std::int64_t before = HasCharacterSection(ASession.GraphicsMode(), &live) ? CharacterSetsFileBytes(live) : 0;
-        added.FileBytes += 2 * ((written ? CharacterSetsFileBytes(*AContent.Characters) : 0) - before);
-        if (written)
-            added.CharacterSets = std::max<std::int64_t>(AContent.Characters->CharacterSetCount() - now.CharacterSets, 0);
-    }
-    if (AContent.DliProgram != nullptr) {
-        const std::int64_t entries = AContent.DliProgram->Count() - ASession.DliProgram().Count();
-        added.FileBytes += 2 * entries * static_cast<std::int64_t>(ProjectDliEntrySize);
-        added.DliEntries = std::max<std::int64_t>(AContent.DliProgram->Count() - now.DliEntries, 0);
-    }
     // Another picture as long as the limit must not count against this one.
     now.PictureSide = PictureSideOf(ASession.Image());
     added.PictureSide = std::max<std::int64_t>(AWidth, AHeight) - now.PictureSide;
@@ -310,13 +300,49 @@ TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession)
     return MeasureProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(), ASession.CharacterOptimization());
 }
 
-std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
-                                                    std::string_view AStep)
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep)
+{
+    return MeasureLiveProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(),
+                                  ASession.CharacterOptimization(), AStep);
+}
+
+TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
+                                     const TLiveProjectStep& AStep)
+{
+    return MeasureProjectFile(ASession, AStep) - ANow;
+}
+
+TProjectFileTotals ProjectFileGrowthAside(const TProjectFileTotals& ANow, const TProjectFileTotals& ABefore,
+                                          const TProjectFileTotals& AAfter)
+{
+    using L = TProjectFileLimit;
+    constexpr L Sums[] = {L::pflScreens,  L::pflWorldMaps, L::pflScreenPixels, L::pflLayoutCells, L::pflWorldMapCells,
+                          L::pflTileSets, L::pflTileMaps,  L::pflTileCells,    L::pflFileBytes};
+    TProjectFileTotals added;
+    for (const TLimitRow& row : LimitRows) {
+        const bool sum = std::find(std::begin(Sums), std::end(Sums), row.Limit) != std::end(Sums);
+        added.*row.Total = sum ? AAfter.*row.Total - ABefore.*row.Total
+                               : std::max<std::int64_t>(AAfter.*row.Total - ANow.*row.Total, 0);
+    }
+    return added;
+}
+
+std::optional<TProjectFileLimit> ProjectFileGrowthLimit(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded)
 {
     for (const TLimitRow& row : LimitRows) {
         const std::int64_t added = AAdded.*row.Total;
+        if (added > 0 && ANow.*row.Total + added > row.Value) return row.Limit;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
+                                                    std::string_view AStep)
+{
+    if (const std::optional<TProjectFileLimit> limit = ProjectFileGrowthLimit(ANow, AAdded)) {
+        const TLimitRow& row = RowOf(*limit);
+        const std::int64_t added = AAdded.*row.Total;
         const std::int64_t now = ANow.*row.Total;
-        if (added <= 0 || now + added <= row.Value) continue;
         // A side is no sum: the step makes it that long.
         if (row.Size)
             return AppMessageTextFmt("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"

@@ -29,6 +29,7 @@ class TEditorSession;
 class TScreenDocument;
 class TScreenWorldProject;
 class TTileProject;
+struct TLiveProjectStep;
 
 inline constexpr int ProjectMaxScreens = 4096;
 inline constexpr int ProjectMaxWorldMaps = 4096;
@@ -98,6 +99,7 @@ struct TProjectFileTotals {
 
     bool operator==(const TProjectFileTotals&) const = default;
     TProjectFileTotals operator-(const TProjectFileTotals& AOther) const;
+    TProjectFileTotals operator+(const TProjectFileTotals& AOther) const;
 };
 
 enum class TProjectFileLimit : std::uint8_t {
@@ -141,6 +143,12 @@ TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                       bool AOptimizeCharacters = true);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
+// The same as the session's project will be after a step that does AStep to its screens
+// (MeasureLiveProjectFile).
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep);
+// What such a step adds to the file: the project after it less the project measured as ANow.
+TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
+                                     const TLiveProjectStep& AStep);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
 // pixels, its layout's cells and the bytes the picture takes in the file (its pixels and mask at
 // the top and in the screen, and in a character mode its character screen there and its layout;
@@ -151,26 +159,26 @@ TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::
 // That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
 TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
-// What a step puts in place of the live picture besides its size, when it brings its own: its
-// character sets and its DLI program (null: the live ones stay).
-struct TLivePictureContent {
-    const TCharacterDocument* Characters = nullptr;
-    const TDliColorProgram* DliProgram = nullptr;
-};
 // The refusal of a step named AStep that leaves the session's live picture at AWidth x AHeight in
-// AMode, if any: its growth as above with the bytes of the content it brings (written at the top
-// and in the active screen), and its side held against that of the one picture it replaces.
+// AMode, if any: its growth as above, and its side held against that of the one picture it
+// replaces. (A step that brings documents of its own is counted with them by the writers:
+// MeasureProjectFile with a TLiveProjectStep.)
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
-                                              const TLivePictureContent& AContent = {});
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep);
 // The same against the project measured as ANow (MeasureProjectFile of the session), for a step
 // that tries several sizes.
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
                                               std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                                              std::string_view AStep, const TLivePictureContent& AContent = {});
+                                              std::string_view AStep);
 // The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);
+
+// What a thing a step makes adds to a project measured as ANow, from a project of its own measured
+// before (ABefore) and after (AAfter) it is made there: the sums grow by the difference; a count or
+// size of one thing (a name, a set's tiles) grows only by what passes the largest ANow holds.
+TProjectFileTotals ProjectFileGrowthAside(const TProjectFileTotals& ANow, const TProjectFileTotals& ABefore,
+                                          const TProjectFileTotals& AAfter);
 
 // For a step named AStep that adds AAdded to a project holding ANow (negative for what it takes
 // away): the message that refuses it when a total it makes larger would end beyond its limit,
@@ -178,6 +186,8 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
 // it. A total the step keeps or lowers is never held against it.
 std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                                                     std::string_view AStep);
+// The limit that refusal holds the step to; none when it is not refused.
+std::optional<TProjectFileLimit> ProjectFileGrowthLimit(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded);
 // The first limit a measured project passes, naming it and by how much; none when a save writes it
 // and the reader opens it again. A seam for tests: the program asks the writers' verdict.
 std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATotals);

@@ -83,12 +83,17 @@ std::optional<std::string> ProjectFileVerdictReason(const TProjectFileVerdict& A
     return std::nullopt;
 }
 
-std::optional<std::string> ProjectFileSaveRefusal(const TProjectFileVerdict& AVerdict)
+std::optional<std::string> ProjectFileSaveRefusal(const TProjectFileVerdict& AVerdict, bool AByOpening)
 {
     const std::optional<std::string> reason = ProjectFileVerdictReason(AVerdict);
     if (!reason) return std::nullopt;
     const bool limit = AVerdict.Broken.empty() || *reason != AVerdict.Broken.front().Messages.front();
-    return AppMessageText("Nie mozna zapisac projektu.") + "\n" + *reason + "\n" +
+    const std::string refused = AppMessageText("Nie mozna zapisac projektu.") + "\n" + *reason + "\n";
+    if (AByOpening)
+        return refused + AppMessageText("Projekt byl taki juz po otwarciu pliku, nie sprawil tego zaden krok.") + " " +
+               (limit ? AppMessageText("Usun lub zmniejsz to, co przekracza limit, i zapisz ponownie.")
+                      : AppMessageText("Usun lub popraw to, czego dotyczy blad, i zapisz ponownie."));
+    return refused +
            (limit ? AppMessageText("Cofnij kroki, ktore go powiekszyly, albo usun lub zmniejsz to, co przekracza "
                                    "limit, i zapisz ponownie.")
                   : AppMessageText("Cofnij kroki, ktore do tego doprowadzily, albo usun lub popraw to, czego dotyczy "

@@ -83,8 +83,9 @@ struct TProjectFileVerdict {
 // by how much (with the largest part, for the file's bytes); else the broken rule's message. None
 // when the project is saved.
 std::optional<std::string> ProjectFileVerdictReason(const TProjectFileVerdict& AVerdict);
-// The save's refusal: that reason and the way back to a project that is saved.
-std::optional<std::string> ProjectFileSaveRefusal(const TProjectFileVerdict& AVerdict);
+// The save's refusal: that reason and the way back to a project that is saved. AByOpening: the
+// project was refused as it was opened, no step made it so: undoing steps is no way back.
+std::optional<std::string> ProjectFileSaveRefusal(const TProjectFileVerdict& AVerdict, bool AByOpening = false);
 // What AAfter refuses that ABefore did not, or refuses by more: a total past its limit that grew,
 // a rule broken more often. The reason in the writer's words; none when nothing got worse.
 std::optional<std::string> ProjectFileVerdictWorsening(const TProjectFileVerdict& ABefore,

@@ -424,43 +424,61 @@ TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext
     const TScreenDocument* active = AContext.ActiveScreen();
     if (active == nullptr) throw EInvalidOperation(AppMessageText("Brak aktywnego ekranu do zmierzenia."));
     const TScreenDocument& screen = *active;
-    TScreenFileSource source = Of(screen);
-    if (!AContext.LiveDocumentBound()) return source;
-    source.Image = AContext.CurrentImage();
-    source.Mask = AContext.CurrentMask();
-    source.CharacterDocument = ACharacters != nullptr ? ACharacters : AContext.CurrentCharacterDocument();
-    source.DliProgram = AContext.CurrentDliProgram();
-    source.PmgDocument = AContext.CurrentPmgDocument();
-    source.PaletteSlots = AContext.CurrentPaletteSlots();
-    source.GraphicsMode = AContext.CurrentGraphicsMode();
-    source.ColorRegisters = AContext.CurrentColorRegisters();
-    source.ProportionalPixels = AContext.CurrentProportionalPixels();
-    source.ScreenGeometry = AContext.CurrentScreenGeometry();
+    if (!AContext.LiveDocumentBound()) return Of(screen);
+    TScreenFileSource picture;
+    picture.Image = AContext.CurrentImage();
+    picture.Mask = AContext.CurrentMask();
+    picture.CharacterDocument = ACharacters != nullptr ? ACharacters : AContext.CurrentCharacterDocument();
+    picture.DliProgram = AContext.CurrentDliProgram();
+    picture.PmgDocument = AContext.CurrentPmgDocument();
+    picture.PaletteSlots = AContext.CurrentPaletteSlots();
+    picture.GraphicsMode = AContext.CurrentGraphicsMode();
+    picture.ColorRegisters = AContext.CurrentColorRegisters();
+    picture.ProportionalPixels = AContext.CurrentProportionalPixels();
+    picture.ScreenGeometry = AContext.CurrentScreenGeometry();
     // As a capture clamps them.
-    source.TileWidth = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileWidth(), 1, 0xFFFF));
-    source.TileHeight = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileHeight(), 1, 0xFFFF));
+    picture.TileWidth = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileWidth(), 1, 0xFFFF));
+    picture.TileHeight = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileHeight(), 1, 0xFFFF));
+    return Captured(screen, picture, AContext.CurrentCharacterLayout());
+}
 
-    const TCharacterMap* live = AContext.CurrentCharacterLayout();
+TScreenFileSource TScreenFileSource::Captured(const TScreenDocument& AScreen, const TScreenFileSource& APicture,
+                                              const TCharacterMap* ALiveLayout)
+{
+    TScreenFileSource source = Of(AScreen);
+    source.Image = APicture.Image;
+    source.Mask = APicture.Mask;
+    source.CharacterDocument = APicture.CharacterDocument;
+    source.DliProgram = APicture.DliProgram;
+    source.PmgDocument = APicture.PmgDocument;
+    source.PaletteSlots = APicture.PaletteSlots;
+    source.GraphicsMode = APicture.GraphicsMode;
+    source.ColorRegisters = APicture.ColorRegisters;
+    source.ProportionalPixels = APicture.ProportionalPixels;
+    source.ScreenGeometry = APicture.ScreenGeometry;
+    source.TileWidth = APicture.TileWidth;
+    source.TileHeight = APicture.TileHeight;
+
     const TCharacterScreen& characters = source.CharacterDocument->Screen();
-    if (live != nullptr && live != screen.CharacterLayout()) {
+    if (ALiveLayout != nullptr && ALiveLayout != AScreen.CharacterLayout()) {
         // A live layout replaces the screen's.
-        SetLayout(source, *live);
+        SetLayout(source, *ALiveLayout);
     } else if (GetAtariGraphicsModeInfo(source.GraphicsMode).CharacterMode && characters.Width() > 0 &&
                characters.Height() > 0) {
         // Captured from the characters under the screen's name; a layout of another size is new,
         // under the screen's id.
-        const TCharacterMap* own = screen.CharacterLayout();
+        const TCharacterMap* own = AScreen.CharacterLayout();
         const bool kept = own != nullptr && own->WidthChars() == characters.Width() &&
                           own->HeightChars() == characters.Height();
         source.HasLayout = true;
-        source.LayoutId = kept ? own->Id() : screen.Id();
-        source.LayoutName = screen.Name();
+        source.LayoutId = kept ? own->Id() : AScreen.Id();
+        source.LayoutName = AScreen.Name();
         source.LayoutWidth = characters.Width();
         source.LayoutHeight = characters.Height();
         source.LayoutCells = nullptr;
     }
     source.GuideCount =
-        GuidesWithinBounds(screen.Guides(), source.Image->Width(), source.Image->Height(), source.ScreenGeometry);
+        GuidesWithinBounds(AScreen.Guides(), source.Image->Width(), source.Image->Height(), source.ScreenGeometry);
     return source;
 }
 
@@ -480,24 +498,37 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
                          const TScreenFileSource* AActive, TScreensSectionParts* AParts, TProjectFileChecks* AChecks)
 {
+    TScreensStandIns standIns;
+    if (AActive != nullptr) standIns.InPlace.push_back(*AActive);
+    WriteScreensSection(AStream, AProject, AActiveScreenId, standIns, AParts, AChecks);
+}
+
+void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
+                         const TScreensStandIns& AStandIns, TScreensSectionParts* AParts, TProjectFileChecks* AChecks)
+{
     if (AParts != nullptr) *AParts = {};
-    if (AProject == nullptr || AProject->ScreenCount() == 0) {
+    const bool counting = AStream.Counting();
+    if (!counting && !AStandIns.Empty())
+        throw EInvalidOperation(AppMessageText("Ekran z dokumentow na zywo mozna tylko policzyc, nie zapisac."));
+    // Each screen as it is written: a stand-in may take its place.
+    std::vector<TScreenFileSource> sources;
+    const int count = AProject != nullptr ? AProject->ScreenCount() : 0;
+    sources.reserve(static_cast<std::size_t>(count) + AStandIns.Added.size());
+    for (int i = 0; i < count; ++i) {
+        const TScreenDocument& screen = AProject->GetScreen(i);
+        if (AStandIns.RemovedScreenId != 0 && screen.Id() == AStandIns.RemovedScreenId) continue;
+        const auto standIn = std::find_if(AStandIns.InPlace.begin(), AStandIns.InPlace.end(),
+                                          [&screen](const TScreenFileSource& ASource) { return ASource.Screen == &screen; });
+        sources.push_back(standIn != AStandIns.InPlace.end() ? *standIn : TScreenFileSource::Of(screen));
+    }
+    sources.insert(sources.end(), AStandIns.Added.begin(), AStandIns.Added.end());
+    if (AProject == nullptr || sources.empty()) {
         AStream.WriteU8(0);
         return;
     }
     const TScreenWorldProject& project = *AProject;
-    const bool counting = AStream.Counting();
-    if (!counting && AActive != nullptr)
-        throw EInvalidOperation(AppMessageText("Ekran z dokumentow na zywo mozna tylko policzyc, nie zapisac."));
-    // Each screen as it is written: the active one may stand in for its screen.
-    std::vector<TScreenFileSource> sources;
-    sources.reserve(static_cast<std::size_t>(project.ScreenCount()));
-    for (int i = 0; i < project.ScreenCount(); ++i) {
-        const TScreenDocument& screen = project.GetScreen(i);
-        sources.push_back(AActive != nullptr && AActive->Screen == &screen ? *AActive : TScreenFileSource::Of(screen));
-    }
     if (AChecks != nullptr) {
-        AChecks->Add(TProjectFileLimit::pflScreens, project.ScreenCount());
+        AChecks->Add(TProjectFileLimit::pflScreens, static_cast<std::int64_t>(sources.size()));
         AChecks->Add(TProjectFileLimit::pflWorldMaps, project.MapCount());
         for (int i = 0; i < project.MapCount(); ++i)
             AChecks->Add(TProjectFileLimit::pflWorldMapCells, project.GetMap(i).CellCount());
@@ -509,7 +540,7 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     AStream.WriteString(ProjectScreensSectionTag);
     AStream.WriteU16(ProjectScreensModelVersion);
     AStream.WriteU32(AActiveScreenId);
-    AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
+    AStream.WriteU16(static_cast<std::uint16_t>(sources.size()));
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::size_t before = AStream.Size();
         WriteScreen(AStream, sources[i], AChecks);
@@ -531,7 +562,7 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     }
     const std::size_t mapsEnd = AStream.Size();
 
-    AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
+    AStream.WriteU16(static_cast<std::uint16_t>(sources.size()));
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::size_t before = AStream.Size();
         WriteGuidesOf(AStream, sources[i], AChecks);
@@ -539,6 +570,7 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     }
     if (AParts != nullptr) {
         AParts->Screens = std::move(screenBytes);
+        for (const TScreenFileSource& source : sources) AParts->Names.push_back(source.Screen->Name());
         AParts->WorldMaps = static_cast<std::int64_t>(mapsEnd - mapsStart);
     }
 }

@@ -70,12 +70,31 @@ struct TScreenFileSource {
     // ACharacters, when given, stands for the live characters (as the save prepares them).
     static TScreenFileSource LiveActiveScreen(const TActiveScreenContext& AContext,
                                               const TCharacterDocument* ACharacters = nullptr);
+    // AScreen as a save writes it once APicture (its documents and settings; its Screen is not
+    // used) is the live picture captured into it: a layout captured from APicture's characters in
+    // a character mode (ALiveLayout, when given, in its place), the guides brought into the
+    // picture's bounds. So a screen that is opened and then saved is counted.
+    static TScreenFileSource Captured(const TScreenDocument& AScreen, const TScreenFileSource& APicture,
+                                      const TCharacterMap* ALiveLayout = nullptr);
+};
+
+// Screens a count takes in place of the project's, for the project as a step will leave it.
+struct TScreensStandIns {
+    // Each in place of its Screen.
+    std::vector<TScreenFileSource> InPlace;
+    // After the project's screens, in this order.
+    std::vector<TScreenFileSource> Added;
+    // A screen of the project left out.
+    std::uint32_t RemovedScreenId = 0;
+
+    bool Empty() const { return InPlace.empty() && Added.empty() && RemovedScreenId == 0; }
 };
 
 // The bytes of each part of a written screens section, for a message that names the largest.
 struct TScreensSectionParts {
-    // Per screen in list order: its record and its guides.
+    // Per screen in list order: its record and its guides, and its name.
     std::vector<std::int64_t> Screens;
+    std::vector<std::string_view> Names;
     std::int64_t WorldMaps = 0;
 };
 
@@ -86,6 +105,10 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
 // when given.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
                          const TScreenFileSource* AActive, TScreensSectionParts* AParts,
+                         TProjectFileChecks* AChecks = nullptr);
+// The same with every stand-in of AStandIns (a counting writer only, unless there is none).
+void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
+                         const TScreensStandIns& AStandIns, TScreensSectionParts* AParts,
                          TProjectFileChecks* AChecks = nullptr);
 // The project read, empty for an absent section; the caller takes it over once the whole file is
 // read. AActiveScreenId is 0 unless a present section was read.
