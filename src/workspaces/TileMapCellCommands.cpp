@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileStepGrowth.h"
 #include "workspaces/TileWorkspaceController.h"
 
 #include <algorithm>
@@ -385,11 +386,11 @@ TTileMapCellCommands::TileSelectionSource(const TCharacterSelectionRange* AChara
     return source;
 }
 
-std::int64_t TTileMapCellCommands::TileFromSelectionCells(const TCharacterSelectionRange* ACharacterRange,
-                                                          const TSelectionRegion& AImageSelection)
+TUnitSize TTileMapCellCommands::TileFromSelectionSize(const TCharacterSelectionRange* ACharacterRange,
+                                                     const TSelectionRegion& AImageSelection)
 {
     const TRect rect = TileSelectionSource(ACharacterRange, AImageSelection).Rect;
-    return rect.IsEmpty() ? 0 : std::int64_t{rect.Width()} * rect.Height();
+    return rect.IsEmpty() ? TUnitSize{} : TUnitSize{rect.Width(), rect.Height()};
 }
 
 void TTileMapCellCommands::CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
@@ -409,10 +410,15 @@ void TTileMapCellCommands::CreateTileFromSelection(int ATileSetIndex, const std:
     if (source.Rect.IsEmpty()) return;
 
     TTileSet& set = project.GetTileSet(ATileSetIndex);
-    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(
-        MeasureProjectFileForTileSet(project, ATileSetIndex),
-        {.TileCells = std::int64_t{source.Rect.Width()} * source.Rect.Height(), .TilesInSet = 1},
-        AppMessageText("Tile z zaznaczenia"));
+    const TProjectFileTotals start =
+        TileStepStart([this] { return MeasureProjectFile(FSession); }, project, ATileSetIndex);
+    TTileProject aside;
+    TTileSet& into = aside.AddTileSet(set.Name());
+    const TProjectFileTotals added = TileStepGrowth(start, aside, [&] {
+        into.AddTile(ATileName, source.Rect.Width(), source.Rect.Height(), project.BackgroundCell());
+    });
+    const std::optional<std::string> refusal =
+        ProjectFileGrowthRefusal(start, added, AppMessageText("Tile z zaznaczenia"));
     if (refusal) {
         AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;

@@ -7,6 +7,7 @@
 // main window comes through the port.
 #include "characters/CharacterSelectionRange.h"
 #include "model/CharacterGridClipboard.h"
+#include "model/DialogAcceptCheck.h"
 #include "model/EditorWorkspaceState.h"
 #include "model/Geometry.h"
 #include "model/SelectionRegion.h"
@@ -134,9 +135,10 @@ public:
     std::string StampSourceStatusText(const std::string& ACharacterAttributeLabel);
     // A tile set to take the tile and a selection (cells, a picture area, chosen characters) to make it of.
     bool CanCreateTileFromSelection();
-    // The cells of the tile CreateTileFromSelection would make; 0 when there is nothing to make.
-    std::int64_t TileFromSelectionCells(const TCharacterSelectionRange* ACharacterRange,
-                                        const TSelectionRegion& AImageSelection);
+    // The size in cells of the tile CreateTileFromSelection would make; 0 x 0 when there is nothing
+    // to make.
+    TUnitSize TileFromSelectionSize(const TCharacterSelectionRange* ACharacterRange,
+                                    const TSelectionRegion& AImageSelection);
     // Refused, before anything changes, when the project file could not hold the tile.
     void CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
                                  const TCharacterSelectionRange* ACharacterRange,

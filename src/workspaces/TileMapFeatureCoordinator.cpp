@@ -11,6 +11,7 @@
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenWorldMigration.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileStepGrowth.h"
 #include "workspaces/TileWorkspaceController.h"
 
 #include <algorithm>
@@ -95,12 +96,13 @@ void TTileMapFeatureCoordinator::ConfigureTileSetCommands(TTileSetCommandPort AP
         TilePreviewCreateFromSelectionRequested(ASet, AName);
     };
     APort.QueryCreateFromSelectionEnabled = [this] { return CanCreateTileFromSelection(); };
-    APort.QueryFromSelectionCells = [this] {
+    APort.QueryFromSelectionSize = [this] {
         std::unique_ptr<TCharacterSelectionRange> range;
         TSelectionRegion region = TSelectionRegion::Empty();
         Call(FCallbacks.OnQueryTileCreationSelection, range, region);
-        return FCells->TileFromSelectionCells(range.get(), region);
+        return FCells->TileFromSelectionSize(range.get(), region);
     };
+    APort.MeasureProject = [this] { return MeasureProjectFile(*FSession); };
     *FTileSetCommands = TTileSetCommands(&FSession->TileProject(), std::move(APort));
 }
 
@@ -275,19 +277,15 @@ bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal, const TProje
     // A set when there is none, and a tile of 2 x 2 cells when the selected set has none.
     const int setCount = project.TileSetCount();
     const int setIndex = setCount == 0 ? -1 : std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, setCount - 1);
-    // What the step adds, made aside in a tile project of the selected set alone and counted by
-    // the writers, held against the file as the save writes it now with that set's tiles.
-    TProjectFileTotals now = MeasureProjectFile(*FSession);
-    now.TilesInSet = setIndex >= 0 ? project.GetTileSet(setIndex).Count() : 0;
+    // What the step adds, made aside in a tile project of the selected set alone.
+    const TProjectFileTotals now = TileStepStart([this] { return MeasureProjectFile(*FSession); }, project, setIndex);
     TProjectFileTotals added;
     if (setIndex < 0 || project.GetTileSet(setIndex).Count() == 0) {
         TTileProject aside;
         if (setIndex >= 0) aside.AddTileSet(project.GetTileSet(setIndex).Name());
         aside.SetBackgroundCell(project.BackgroundCell());
-        const TProjectFileTotals before = MeasureProjectFile(nullptr, &aside);
         TStampWorkspaceController stamp;
-        stamp.EnsureDefaultTile(&aside, "Tileset 1", "Tile 1", 2, 2, {});
-        added = ProjectFileGrowthAside(now, before, MeasureProjectFile(nullptr, &aside));
+        added = TileStepGrowth(now, aside, [&] { stamp.EnsureDefaultTile(&aside, "Tileset 1", "Tile 1", 2, 2, {}); });
     }
     if (ATellRefusal ? !ProjectCanGrow(now, added + AReserved, AppMessageText("Nowy tile"))
                      : ProjectFileGrowthRefusal(now, added + AReserved, {}).has_value())
@@ -301,12 +299,11 @@ bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal, const TProje
 TProjectFileTotals TTileMapFeatureCoordinator::DefaultMapGrowth(const TProjectFileTotals& ANow) const
 {
     if (FSession->TileProject().MapCount() > 0) return {};
-    // The map the step adds, made aside and counted by the writers.
+    // The map the step adds, made aside.
     TTileProject aside;
-    const TProjectFileTotals before = MeasureProjectFile(nullptr, &aside);
     int index = -1;
-    TMapWorkspaceController::EnsureDefaultMap(&aside, index, DefaultMapName(), {});
-    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(nullptr, &aside));
+    return TileStepGrowth(ANow, aside,
+                          [&] { TMapWorkspaceController::EnsureDefaultMap(&aside, index, DefaultMapName(), {}); });
 }
 
 bool TTileMapFeatureCoordinator::EnsureDefaultMap()

@@ -10,6 +10,7 @@
 #include "platform/TextFiles.h"
 #include "workspaces/ScreenWindowRules.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -59,30 +60,23 @@ void TTileSetCommands::Call(const std::function<void()>& ASlot) const
     if (ASlot) ASlot();
 }
 
-bool TTileSetCommands::Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep,
-                            std::string& AError) const
+TProjectFileTotals TTileSetCommands::StepStart(int ATileSetIndex) const
 {
-    const std::optional<std::string> refusal =
-        ProjectFileGrowthRefusal(MeasureProjectFileForTileSet(*FProject, ATileSetIndex), AAdded, AStep);
-    if (refusal) AError = *refusal;
-    return !refusal;
-}
-
-bool TTileSetCommands::CanGrow(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep) const
-{
-    std::string error;
-    if (Fits(AAdded, ATileSetIndex, AStep, error)) return true;
-    if (FPort.ShowError) FPort.ShowError(error);
-    return false;
+    return TileStepStart(FPort.MeasureProject, *FProject, ATileSetIndex);
 }
 
 bool TTileSetCommands::QueryName(const std::string& ACaption, const std::string& APrompt, const std::string& AInitial,
-                                 std::string& AValue) const
+                                 std::string& AValue, const TDialogAcceptCheck<std::string>& AFits) const
 {
     if (!FPort.QueryText) return false;
     std::string text = AInitial;
     // The name as the steps take it, trimmed, must fit the project file.
-    if (!FPort.QueryText(ACaption, APrompt, ProjectNameEntryFits, text)) return false;
+    const TDialogAcceptCheck<std::string> fits = [&AFits](const std::string& AText, std::string& AError) {
+        if (!ProjectNameEntryFits(AText, AError)) return false;
+        const std::string name(TrimBlanks(AText));
+        return name.empty() || AFits(name, AError);
+    };
+    if (!FPort.QueryText(ACaption, APrompt, fits, text)) return false;
     AValue = std::string(TrimBlanks(text));
     return !AValue.empty();
 }
@@ -141,11 +135,16 @@ void TTileSetCommands::ExecuteTileCommand(TShortcutAction AAction)
 void TTileSetCommands::NewTileSet()
 {
     if (FProject == nullptr) return;
-    if (!CanGrow({.TileSets = 1}, -1, AppMessageText("Nowy tileset"))) return;
+    const TTileStepRoom<std::string> room(StepStart(-1), AppMessageText("Nowy tileset"),
+                                          [](TTileProject& AAside, const std::string& AName) { AAside.AddTileSet(AName); });
+    // Asked before the name with the shortest one (nothing typed could help then), and again with
+    // the name typed.
+    if (!CanGrow(room, std::string())) return;
     std::string name;
     if (!QueryName(AppText("dialog.tileset.new.title", "Nowy tileset"), AppText("dialog.common.name", "Nazwa:"),
-                   Format("Tileset %d", {FProject->TileSetCount() + 1}), name))
+                   Format("Tileset %d", {FProject->TileSetCount() + 1}), name, room.Check()))
         return;
+    if (!CanGrow(room, name)) return;
     Call(FPort.BeforeChange);
     FProject->AddTileSet(name);
     if (FPort.Select) FPort.Select(FProject->TileSetCount() - 1, -1);
@@ -157,11 +156,16 @@ void TTileSetCommands::RenameTileSet()
 {
     TTileSet* set = SelectedTileSet();
     if (set == nullptr) return;
+    const TTileStepRoom<std::string> room(
+        StepStart(-1), AppMessageText("Zmiana nazwy tilesetu"),
+        [](TTileProject& AAside, const std::string& AName) { AAside.GetTileSet(0).SetName(AName); },
+        [set](TTileProject& AAside) { AAside.AddTileSet(set->Name()); });
     std::string name;
     if (!QueryName(AppText("dialog.tileset.rename.title", "Zmien nazwe tilesetu"),
-                   AppText("dialog.common.name", "Nazwa:"), set->Name(), name))
+                   AppText("dialog.common.name", "Nazwa:"), set->Name(), name, room.Check()))
         return;
     if (SameAsciiText(name, set->Name())) return;
+    if (!CanGrow(room, name)) return;
     Call(FPort.BeforeChange);
     set->SetName(name);
     Call(FPort.Changed);
@@ -190,7 +194,11 @@ void TTileSetCommands::LoadTileSet()
         TTileSet& set = LoadTileSetFile(fileName, loaded.get());
         // The undo step comes only after the file was read and found to fit: a failed or refused
         // load records none.
-        if (!CanGrow(MeasureProjectFile(nullptr, loaded.get()), -1, AppMessageText("Wczytanie tilesetu"))) return;
+        const TTileStepRoom<std::string> room(StepStart(-1), AppMessageText("Wczytanie tilesetu"),
+                                              [&set](TTileProject& AAside, const std::string& AName) {
+                                                  AAside.DuplicateTileSet(&set, AName);
+                                              });
+        if (!CanGrow(room, set.Name())) return;
         Call(FPort.BeforeChange);
         FProject->DuplicateTileSet(&set, set.Name());
         if (FPort.Select) FPort.Select(FProject->TileSetCount() - 1, 0);
@@ -221,22 +229,23 @@ void TTileSetCommands::NewTile()
     int setIndex = -1;
     TTileSet* set = SelectedTileSet(&setIndex);
     if (set == nullptr || !FPort.ShowNewTileDialog) return;
-    const std::string step = AppMessageText("Nowy tile");
-    const auto growth = [](std::int64_t AWidth, std::int64_t AHeight) {
-        return TProjectFileTotals{.TileCells = AWidth * AHeight, .TilesInSet = 1};
-    };
-    // Nothing typed could help when not even a tile of one cell fits.
-    if (!CanGrow(growth(1, 1), setIndex, step)) return;
+    const TCharacterCellRef background = FProject->BackgroundCell();
+    const TTileStepRoom<TNewTileOptions> room(
+        StepStart(setIndex), AppMessageText("Nowy tile"),
+        [background](TTileProject& AAside, const TNewTileOptions& AOptions) {
+            AAside.GetTileSet(0).AddTile(std::string(TrimBlanks(AOptions.Name)), AOptions.WidthChars,
+                                         AOptions.HeightChars, background);
+        },
+        [set](TTileProject& AAside) { AAside.AddTileSet(set->Name()); });
+    // Nothing typed could help when not even a tile of one cell without a name fits.
+    if (!CanGrow(room, {{}, 1, 1})) return;
     std::string name = Format("Tile %d", {set->Count() + 1});
     int width = 2;
     int height = 2;
-    const TDialogAcceptCheck<TNewTileOptions> fits = [&](const TNewTileOptions& AOptions, std::string& AError) {
-        return Fits(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step, AError);
-    };
-    if (!FPort.ShowNewTileDialog(name, width, height, fits)) return;
-    if (!CanGrow(growth(width, height), setIndex, step)) return;
+    if (!FPort.ShowNewTileDialog(name, width, height, room.Check())) return;
+    if (!CanGrow(room, {name, width, height})) return;
     Call(FPort.BeforeChange);
-    set->AddTile(std::string(TrimBlanks(name)), width, height, FProject->BackgroundCell());
+    set->AddTile(std::string(TrimBlanks(name)), width, height, background);
     if (FPort.Select) FPort.Select(setIndex, set->Count() - 1);
     Call(FPort.Changed);
     Call(FPort.SelectionChanged);
@@ -252,17 +261,35 @@ void TTileSetCommands::CreateFromSelection()
     for (int i = 0; i < FProject->TileSetCount(); ++i) names.push_back(FProject->GetTileSet(i).Name());
     int chosen = setIndex;
     std::string name = Format("Tile %d", {set->Count() + 1});
-    const std::string step = AppMessageText("Tile z zaznaczenia");
-    const TProjectFileTotals added{.TileCells = FPort.QueryFromSelectionCells ? FPort.QueryFromSelectionCells() : 0,
-                                   .TilesInSet = 1};
+    const TUnitSize size = FPort.QueryFromSelectionSize ? FPort.QueryFromSelectionSize() : TUnitSize{};
+    const TCharacterCellRef background = FProject->BackgroundCell();
+    // The whole file is measured once; each set chosen meets it with its own tiles.
+    const TProjectFileTotals file = StepStart(-1);
+    const auto refusal = [&](const TTileFromSelectionOptions& AOptions) -> std::optional<std::string> {
+        if (AOptions.TileSetIndex < 0 || AOptions.TileSetIndex >= FProject->TileSetCount()) return std::nullopt;
+        const TTileSet& into = FProject->GetTileSet(AOptions.TileSetIndex);
+        TProjectFileTotals start = file;
+        start.TilesInSet = into.Count();
+        const TTileStepRoom<std::string> room(
+            start, AppMessageText("Tile z zaznaczenia"),
+            [&](TTileProject& AAside, const std::string& AName) {
+                AAside.GetTileSet(0).AddTile(AName, std::max(1, size.Columns), std::max(1, size.Rows), background);
+            },
+            [&into](TTileProject& AAside) { AAside.AddTileSet(into.Name()); });
+        return room.Refusal(std::string(TrimBlanks(AOptions.Name)));
+    };
     const TDialogAcceptCheck<TTileFromSelectionOptions> fits = [&](const TTileFromSelectionOptions& AOptions,
                                                                    std::string& AError) {
-        if (AOptions.TileSetIndex < 0 || AOptions.TileSetIndex >= FProject->TileSetCount()) return true;
-        return Fits(added, AOptions.TileSetIndex, step, AError);
+        const std::optional<std::string> refused = refusal(AOptions);
+        if (refused) AError = *refused;
+        return !refused;
     };
     if (!FPort.ShowTileFromSelectionDialog(names, chosen, name, fits)) return;
     if (chosen < 0 || chosen >= FProject->TileSetCount()) return;
-    if (!CanGrow(added, chosen, step)) return;
+    if (const std::optional<std::string> refused = refusal({name, chosen})) {
+        if (FPort.ShowError) FPort.ShowError(*refused);
+        return;
+    }
     if (FPort.Select) FPort.Select(chosen, 0);
     FPort.CreateFromSelection(chosen, std::string(TrimBlanks(name)));
 }
@@ -272,13 +299,18 @@ void TTileSetCommands::DuplicateTile()
     int setIndex = -1;
     TMapTileDefinition* tile = SelectedTile(&setIndex);
     if (tile == nullptr) return;
-    // Asked before the name, which a refusal would lose.
-    if (!CanGrow({.TileCells = tile->CellCount(), .TilesInSet = 1}, setIndex, AppMessageText("Duplikowanie tile'a")))
-        return;
+    const TTileStepRoom<std::string> room(
+        StepStart(setIndex), AppMessageText("Duplikowanie tile'a"),
+        [tile](TTileProject& AAside, const std::string& AName) { AAside.GetTileSet(0).DuplicateTile(tile, AName); },
+        [this, setIndex](TTileProject& AAside) { AAside.AddTileSet(FProject->GetTileSet(setIndex).Name()); });
+    // Asked before the name with the shortest one (nothing typed could help then), and again with
+    // the name typed.
+    if (!CanGrow(room, std::string())) return;
     std::string name;
     if (!QueryName(AppMessageText("Duplikuj tile"), AppText("dialog.common.name", "Nazwa:"),
-                   tile->Name() + AppText("dialog.name.copy_suffix", " kopia"), name))
+                   tile->Name() + AppText("dialog.name.copy_suffix", " kopia"), name, room.Check()))
         return;
+    if (!CanGrow(room, name)) return;
     Call(FPort.BeforeChange);
     TTileSet& set = FProject->GetTileSet(setIndex);
     set.DuplicateTile(tile, name);
@@ -289,12 +321,19 @@ void TTileSetCommands::DuplicateTile()
 
 void TTileSetCommands::RenameTile()
 {
-    TMapTileDefinition* tile = SelectedTile();
+    int setIndex = -1;
+    TMapTileDefinition* tile = SelectedTile(&setIndex);
     if (tile == nullptr) return;
+    const TTileStepRoom<std::string> room(
+        StepStart(setIndex), AppMessageText("Zmiana nazwy tile'a"),
+        [](TTileProject& AAside, const std::string& AName) { AAside.GetTileSet(0).GetTile(0).SetName(AName); },
+        [tile](TTileProject& AAside) { AAside.AddTileSet({}).DuplicateTile(tile, tile->Name()); });
     std::string name;
-    if (!QueryName(AppMessageText("Zmien nazwe tile'a"), AppText("dialog.common.name", "Nazwa:"), tile->Name(), name))
+    if (!QueryName(AppMessageText("Zmien nazwe tile'a"), AppText("dialog.common.name", "Nazwa:"), tile->Name(), name,
+                   room.Check()))
         return;
     if (SameAsciiText(name, tile->Name())) return;
+    if (!CanGrow(room, name)) return;
     Call(FPort.BeforeChange);
     tile->SetName(name);
     Call(FPort.Changed);
@@ -308,18 +347,19 @@ void TTileSetCommands::ResizeTile()
     int width = tile->WidthChars();
     int height = tile->HeightChars();
     TTileResizeAnchor anchor = TTileResizeAnchor::traTopLeft;
-    const std::string step = AppMessageText("Zmiana rozmiaru tile'a");
-    const auto growth = [tile](std::int64_t AWidth, std::int64_t AHeight) {
-        return TProjectFileTotals{.TileCells = AWidth * AHeight - tile->CellCount()};
-    };
-    const TDialogAcceptCheck<TResizeGridOptions> fits = [&](const TResizeGridOptions& AOptions, std::string& AError) {
-        return Fits(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step, AError);
-    };
-    if (!FPort.ShowResizeTileDialog(width, height, anchor, fits)) return;
+    const TCharacterCellRef background = FProject->BackgroundCell();
+    const TTileStepRoom<TResizeGridOptions> room(
+        StepStart(setIndex), AppMessageText("Zmiana rozmiaru tile'a"),
+        [background](TTileProject& AAside, const TResizeGridOptions& AOptions) {
+            AAside.GetTileSet(0).GetTile(0).Resize(AOptions.WidthChars, AOptions.HeightChars, AOptions.Anchor,
+                                                   background);
+        },
+        [tile](TTileProject& AAside) { AAside.AddTileSet({}).DuplicateTile(tile, tile->Name()); });
+    if (!FPort.ShowResizeTileDialog(width, height, anchor, room.Check())) return;
     if (width == tile->WidthChars() && height == tile->HeightChars()) return;
-    if (!CanGrow(growth(width, height), setIndex, step)) return;
+    if (!CanGrow(room, {width, height, anchor})) return;
     Call(FPort.BeforeChange);
-    tile->Resize(width, height, anchor, FProject->BackgroundCell());
+    tile->Resize(width, height, anchor, background);
     Call(FPort.Changed);
 }
 

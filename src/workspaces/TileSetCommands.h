@@ -5,16 +5,19 @@
 // the window's owner fills, so they know no window toolkit. Every change is announced before
 // (undo) and after it. A command after which the project file could not hold the tile sets is
 // refused before anything changes (before its question when the answer could not help; a dialog
-// stays open with the entries it would refuse).
+// stays open with the entries it would refuse). What a step adds is counted against the whole
+// project file (TileStepGrowth).
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "shell/KeyboardShortcuts.h"
 #include "model/DialogAcceptCheck.h"
 #include "workspaces/TileMapCreateOptions.h"
 #include "workspaces/TilePreviewRules.h"
+#include "workspaces/TileStepGrowth.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +73,10 @@ struct TTileSetCommandPort {
     std::function<void(int ATileSetIndex, const std::string& ATileName)> CreateFromSelection;
     // The from-selection command runs only while this allows it (empty: allowed).
     std::function<bool()> QueryCreateFromSelectionEnabled;
-    // The cells of the tile the selection would make (empty: none known).
-    std::function<std::int64_t()> QueryFromSelectionCells;
+    // The size in cells of the tile the selection would make (empty: none known).
+    std::function<TUnitSize()> QueryFromSelectionSize;
+    // The whole project file as a save writes it now (empty: the tile project is measured alone).
+    TMeasureProjectFile MeasureProject;
 };
 
 class TTileSetCommands {
@@ -100,17 +105,24 @@ public:
     void DeleteTile();
 
 private:
+    // AFits, when given, holds the trimmed name typed to the room in the project file.
     bool QueryName(const std::string& ACaption, const std::string& APrompt, const std::string& AInitial,
-                   std::string& AValue) const;
+                   std::string& AValue, const TDialogAcceptCheck<std::string>& AFits = {}) const;
     TTileSet* SelectedTileSet(int* AIndex = nullptr) const;
     TMapTileDefinition* SelectedTile(int* ATileSetIndex = nullptr, int* ATileIndex = nullptr) const;
     void Call(const std::function<void()>& ASlot) const;
-    // False, with the refusal in AError, when the project file could not hold the project after a
-    // step named AStep that adds AAdded; ATileSetIndex is the set it adds tiles to (-1: a set of
-    // its own).
-    bool Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep, std::string& AError) const;
-    // The same, the refusal told through ShowError.
-    bool CanGrow(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep) const;
+    // The project file as a step that adds tiles to the set at ATileSetIndex meets it (-1: a set
+    // of its own, or none).
+    TProjectFileTotals StepStart(int ATileSetIndex) const;
+    // False, with the refusal told through ShowError, when the project file could not hold the
+    // step of ARoom with AOptions.
+    template <typename TOptions>
+    bool CanGrow(const TTileStepRoom<TOptions>& ARoom, const TOptions& AOptions) const
+    {
+        const std::optional<std::string> refusal = ARoom.Refusal(AOptions);
+        if (refusal && FPort.ShowError) FPort.ShowError(*refusal);
+        return !refusal;
+    }
 
     TTileProject* FProject;
     TTileSetCommandPort FPort;

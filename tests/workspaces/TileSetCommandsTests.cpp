@@ -105,7 +105,7 @@ public:
         port.CreateFromSelection = [this](int set, const std::string&) {
             Project.GetTileSet(set).AddTile("Z zaznaczenia", 3, 2, {});
         };
-        port.QueryFromSelectionCells = [] { return std::int64_t{3 * 2}; };
+        port.QueryFromSelectionSize = [] { return TUnitSize{3, 2}; };
         port.ChooseTileSetLoadFile = [this](std::string& file) {
             file = LoadFile;
             return !LoadFile.empty();

@@ -23,6 +23,7 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CharacterGridClipboard.h"
 #include "model/SelectionRegion.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
@@ -357,6 +358,7 @@ void TMainForm::CreateMapListWindow()
     events.OnChanged = [this] { FTileMapFeature->MapListChanged(); };
     events.OnClose = [this] { FTileMapFeature->MapListClose(); };
     events.OnConvertMap = [this](TCharacterMap& AMap) { FTileMapFeature->MapMigrationRequested(&AMap); };
+    events.MeasureProject = [this] { return MeasureProjectFile(*FSession); };
     events.ChooseLoadFile = [this]() -> std::optional<std::filesystem::path> {
         std::string fileName;
         if (!RunTileMapFileDialog(OpenRequest(TOrvFileFormatId::offOrvMap, "dialog.map.load.title", "map_asset.open"),

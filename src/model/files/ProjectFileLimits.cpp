@@ -282,13 +282,6 @@ std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, co
     return ProjectFileGrowthRefusal(now, added, AStep);
 }
 
-TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex)
-{
-    TProjectFileTotals totals = MeasureProjectFile(nullptr, &ATiles);
-    totals.TilesInSet = ATileSetIndex >= 0 ? ATiles.GetTileSet(ATileSetIndex).Count() : 0;
-    return totals;
-}
-
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                       bool AOptimizeCharacters)
 {

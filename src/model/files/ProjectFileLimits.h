@@ -170,10 +170,6 @@ std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, st
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
                                               std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
                                               std::string_view AStep);
-// The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
-// that set's count (0 for -1, a set the step makes itself).
-TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);
-
 // What a thing a step makes adds to a project measured as ANow, from a project of its own measured
 // before (ABefore) and after (AAfter) it is made there: the sums grow by the difference; a count or
 // size of one thing (a name, a set's tiles) grows only by what passes the largest ANow holds.

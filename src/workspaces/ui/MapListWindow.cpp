@@ -43,13 +43,15 @@ QString MapListQs(const std::string& AText) { return QString::fromStdString(ATex
 std::string TrimmedMapName(const std::string& AText) { return QString::fromStdString(AText).trimmed().toStdString(); }
 
 // The standard one-line input box; true only for OK with a name that is not blank, trimmed. A name
-// the project file cannot hold keeps the box open.
-bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::string& AInitial, std::string& AName)
+// the project file cannot hold (AFits holds the trimmed name to the room left) keeps the box open.
+bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::string& AInitial, std::string& AName,
+                  const TDialogAcceptCheck<std::string>& AFits = {})
 {
     std::string answer = AInitial;
     if (!AppInputQuery(AOwner, QStringLiteral("MapNameQuery"), ACaption, AppText("dialog.common.name", "Nazwa:"),
-                       answer, [](const std::string& AText, std::string& AError) {
-                           return ProjectNameFits(TrimmedMapName(AText), AError);
+                       answer, [&AFits](const std::string& AText, std::string& AError) {
+                           const std::string name = TrimmedMapName(AText);
+                           return ProjectNameFits(name, AError) && (name.empty() || AFits(name, AError));
                        }))
         return false;
     const std::string name = TrimmedMapName(answer);
@@ -63,37 +65,13 @@ void ShowError(const std::exception& AError)
     AppMessageDlg(AError.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 
-// The refusal of a step named AStep that adds AAdded to the maps of AProject; none when the
-// project file can still hold them.
-std::optional<std::string> MapGrowthRefusal(const TTileProject& AProject, const TProjectFileTotals& AAdded,
-                                            std::string_view AStep)
+// The step of ARoom with AOptions, its refusal told in an error box; false when refused.
+template <typename TOptions>
+bool MapsCanGrow(const TTileStepRoom<TOptions>& ARoom, const TOptions& AOptions)
 {
-    return ProjectFileGrowthRefusal(MeasureProjectFile(nullptr, &AProject), AAdded, AStep);
-}
-
-// The same told in an error box; false when refused.
-bool MapsCanGrow(const TTileProject& AProject, const TProjectFileTotals& AAdded, std::string_view AStep)
-{
-    const std::optional<std::string> refusal = MapGrowthRefusal(AProject, AAdded, AStep);
+    const std::optional<std::string> refusal = ARoom.Refusal(AOptions);
     if (refusal) AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     return !refusal;
-}
-
-// A dialog's check that refuses what the project file could not hold.
-template <typename TOptions>
-TDialogAcceptCheck<TOptions> MapsFitCheck(const TTileProject& AProject, std::string_view AStep,
-                                          std::function<TProjectFileTotals(const TOptions&)> AGrowth)
-{
-    return [&AProject, AStep, AGrowth](const TOptions& AOptions, std::string& AError) {
-        const std::optional<std::string> refusal = MapGrowthRefusal(AProject, AGrowth(AOptions), AStep);
-        if (refusal) AError = *refusal;
-        return !refusal;
-    };
-}
-
-TProjectFileTotals NewMapGrowth(std::int64_t AWidthChars, std::int64_t AHeightChars)
-{
-    return {.TileMaps = 1, .TileCells = AWidthChars * AHeightChars};
 }
 
 } // namespace map_list_window_cpp
@@ -254,6 +232,8 @@ public:
         if (FEvents.OnChanged) FEvents.OnChanged();
     }
     void SelectLast() { FSelectedMapIndex = FProject->MapCount() - 1; }
+    // The project file as a step on the maps meets it.
+    TProjectFileTotals StepStart() const { return TileStepStart(FEvents.MeasureProject, *FProject, -1); }
 
     void ListClick()
     {
@@ -339,22 +319,21 @@ void TMapListWindow::NewMapClick()
 {
     TImpl& w = *FImpl;
     if (!w.FProject) return;
-    const std::string step = AppMessageText("Nowy ekran lub mapa");
-    // Nothing typed could help when not even a map of one cell fits.
-    if (!MapsCanGrow(*w.FProject, NewMapGrowth(1, 1), step)) return;
+    const TTileStepRoom<TNewMapOptions> room(w.StepStart(), AppMessageText("Nowy ekran lub mapa"),
+                                            [](TTileProject& AAside, const TNewMapOptions& AOptions) {
+                                                AAside.AddMap(AOptions.Name, AOptions.Kind, AOptions.WidthChars,
+                                                              AOptions.HeightChars);
+                                            });
+    // Nothing typed could help when not even a map of one cell without a name fits.
+    if (!MapsCanGrow(room, {{}, 1, 1, TCharacterMapKind::cmkAtariScreen})) return;
     TNewMapOptions defaults;
     defaults.Name = AppTextFmt("default.map_name", "Mapa %d", {w.FProject->MapCount() + 1});
     defaults.Kind = TCharacterMapKind::cmkAtariScreen;
     defaults.WidthChars = DefaultMapWidthChars;
     defaults.HeightChars = DefaultMapHeightChars;
-    const auto growth = [](const TNewMapOptions& AOptions) {
-        return NewMapGrowth(AOptions.WidthChars, AOptions.HeightChars);
-    };
     TNewMapOptions options;
-    if (!ShowNewMapDialog(w.FForm, defaults, options,
-                          MapsFitCheck<TNewMapOptions>(*w.FProject, step, growth)))
-        return;
-    if (!MapsCanGrow(*w.FProject, growth(options), step)) return;
+    if (!ShowNewMapDialog(w.FForm, defaults, options, room.Check())) return;
+    if (!MapsCanGrow(room, options)) return;
     w.BeforeChange();
     w.FProject->AddMap(options.Name, options.Kind, options.WidthChars, options.HeightChars);
     w.SelectLast();
@@ -367,14 +346,18 @@ void TMapListWindow::DuplicateMapClick()
     TImpl& w = *FImpl;
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
-    // Asked before the name, which a refusal would lose.
-    if (!MapsCanGrow(*w.FProject, NewMapGrowth(map->WidthChars(), map->HeightChars()),
-                     AppMessageText("Duplikowanie ekranu/mapy")))
-        return;
+    const TTileStepRoom<std::string> room(w.StepStart(), AppMessageText("Duplikowanie ekranu/mapy"),
+                                         [map](TTileProject& AAside, const std::string& AName) {
+                                             AAside.DuplicateMap(map, AName);
+                                         });
+    // Asked before the name with the shortest one (nothing typed could help then), and again with
+    // the name typed.
+    if (!MapsCanGrow(room, {})) return;
     std::string name;
     if (!QueryMapName(w.FForm, AppMessageText("Duplikuj ekran/mape"),
-                      map->Name() + AppText("dialog.name.copy_suffix", " kopia"), name))
+                      map->Name() + AppText("dialog.name.copy_suffix", " kopia"), name, room.Check()))
         return;
+    if (!MapsCanGrow(room, name)) return;
     w.BeforeChange();
     w.FProject->DuplicateMap(map, name);
     w.SelectLast();
@@ -387,9 +370,14 @@ void TMapListWindow::RenameMapClick()
     TImpl& w = *FImpl;
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
+    const TTileStepRoom<std::string> room(
+        w.StepStart(), AppMessageText("Zmiana nazwy ekranu/mapy"),
+        [](TTileProject& AAside, const std::string& AName) { AAside.GetMap(0).SetName(AName); },
+        [map](TTileProject& AAside) { AAside.DuplicateMap(map, map->Name()); });
     std::string name;
-    if (!QueryMapName(w.FForm, AppMessageText("Zmien nazwe ekranu/mapy"), map->Name(), name)) return;
+    if (!QueryMapName(w.FForm, AppMessageText("Zmien nazwe ekranu/mapy"), map->Name(), name, room.Check())) return;
     if (SameAsciiText(name, map->Name())) return;
+    if (!MapsCanGrow(room, name)) return;
     w.BeforeChange();
     map->SetName(name);
     w.Changed();
@@ -401,17 +389,17 @@ void TMapListWindow::ResizeMapClick()
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
     const TResizeGridOptions current{map->WidthChars(), map->HeightChars(), TTileResizeAnchor::traTopLeft};
-    const std::string step = AppMessageText("Zmiana rozmiaru ekranu/mapy");
-    const std::int64_t cells = map->CellCount();
-    const auto growth = [cells](const TResizeGridOptions& AOptions) {
-        return TProjectFileTotals{.TileCells = std::int64_t{AOptions.WidthChars} * AOptions.HeightChars - cells};
-    };
+    const TCharacterCellRef background = w.FProject->BackgroundCell();
+    const TTileStepRoom<TResizeGridOptions> room(
+        w.StepStart(), AppMessageText("Zmiana rozmiaru ekranu/mapy"),
+        [background](TTileProject& AAside, const TResizeGridOptions& AOptions) {
+            AAside.GetMap(0).Resize(AOptions.WidthChars, AOptions.HeightChars, AOptions.Anchor, background);
+        },
+        [map](TTileProject& AAside) { AAside.DuplicateMap(map, map->Name()); });
     TResizeGridOptions options;
-    if (!ShowResizeMapDialog(w.FForm, current, options,
-                             MapsFitCheck<TResizeGridOptions>(*w.FProject, step, growth)))
-        return;
+    if (!ShowResizeMapDialog(w.FForm, current, options, room.Check())) return;
     if (options.WidthChars == current.WidthChars && options.HeightChars == current.HeightChars) return;
-    if (!MapsCanGrow(*w.FProject, growth(options), step)) return;
+    if (!MapsCanGrow(room, options)) return;
     w.BeforeChange();
     map->Resize(options.WidthChars, options.HeightChars, options.Anchor, w.FProject->BackgroundCell());
     w.Changed();
@@ -460,9 +448,11 @@ void TMapListWindow::LoadMapClick()
         TTileProject loaded;
         const TCharacterMap& map = LoadCharacterMapFile(*file, &loaded);
         // The undo step comes only once the map was read and found to fit.
-        if (!MapsCanGrow(*w.FProject, NewMapGrowth(map.WidthChars(), map.HeightChars()),
-                         AppMessageText("Wczytanie ekranu/mapy")))
-            return;
+        const TTileStepRoom<std::string> room(w.StepStart(), AppMessageText("Wczytanie ekranu/mapy"),
+                                             [&map](TTileProject& AAside, const std::string& AName) {
+                                                 AAside.DuplicateMap(&map, AName);
+                                             });
+        if (!MapsCanGrow(room, map.Name())) return;
         w.BeforeChange();
         w.FProject->DuplicateMap(&map, map.Name());
     } catch (const std::exception& AError) {

@@ -1,9 +1,12 @@
 #pragma once
 // The map list: a floating tool window listing the screens and maps of the tile project, with an
 // options menu of the map commands. Each change is announced before (the owner records undo) and
-// after it. File choices and the split of a map go through the owner's handlers.
+// after it; one after which the project file could not hold the project is refused before anything
+// changes (in its dialog, which keeps the entries). File choices and the split of a map go through
+// the owner's handlers.
 #include "shell/IconSheet.h"
 #include "workspaces/TilePreviewRules.h"
+#include "workspaces/TileStepGrowth.h"
 
 #include <QPointer>
 
@@ -31,6 +34,9 @@ struct TMapListWindowEvents {
     // The save dialog for AMap (suggested name and pending preview are the owner's), nothing when
     // cancelled.
     std::function<std::optional<std::filesystem::path>(const TCharacterMap& AMap)> ChooseSaveFile;
+    // The whole project file as a save writes it now, which a step is held to (empty: the listed
+    // project alone).
+    TMeasureProjectFile MeasureProject;
 };
 
 struct TMapListWindowOptions {

@@ -5,6 +5,7 @@
 // what the step touches.
 #include "mainwindow/ui/MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "exchange/PngPictureExport.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
@@ -17,6 +18,7 @@
 #include "model/files/ProjectFileLimits.h"
 #include "model/files/ProjectFileVerdict.h"
 #include "model/files/ScreenWorldFiles.h"
+#include "model/files/TileSetFile.h"
 #include "model/DialogAcceptCheck.h"
 #include "platform/AppText.h"
 #include "platform/CanvasSurface.h"
@@ -24,6 +26,8 @@
 #include "support/ProjectFileTotalsPrinter.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/ui/MapListWindow.h"
+#include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -250,6 +254,15 @@ std::function<void(QWidget&)> NamedSizeEntries(int AWidth, int AHeight)
     };
 }
 
+// The name proposed with more typed after it, so that the name's own bytes are counted.
+std::function<void(QWidget&)> LongerName()
+{
+    return [](QWidget& AWindow) {
+        auto* query = qobject_cast<QInputDialog*>(&AWindow);
+        query->setTextValue(query->textValue() + QStringLiteral(" o dluzszej nazwie"));
+    };
+}
+
 void WriteFile(const fs::path& AFile, const std::vector<std::uint8_t>& ABytes)
 {
     std::ofstream(AFile, std::ios::binary)
@@ -266,6 +279,22 @@ struct TCountedStep {
     // Its refusal comes in a dialog that keeps what was typed (else before any dialog).
     bool InDialog = true;
 };
+
+// A tile set with a tile, shown and chosen in the tile preview.
+void TileInPreview(StepCounts& T)
+{
+    T.Session().TileProject().AddTileSet("Zestaw").AddTile("Kafel", 3, 2, {});
+    T.Form->TileMapFeature().ShowTilePreview();
+    T.Form->TilePreviewWindow()->SelectTile(0, 0);
+}
+
+// A map of the tile project, shown and chosen in the map list.
+void MapInList(StepCounts& T)
+{
+    T.Session().TileProject().AddMap("Plansza", TCharacterMapKind::cmkMap, 60, 40);
+    T.Form->TileMapFeature().ShowMapList();
+    T.Form->MapListWindow()->SelectMap(0);
+}
 
 // A screen of the project, not the open one, whose picture is far larger than the open one's.
 void AddLargeScreen(StepCounts& T, TAtariGraphicsMode AMode = agmFourColorWide)
@@ -422,6 +451,120 @@ std::vector<TCountedStep> CountedSteps()
              T.Session().TileProject().AddTileSet("Zestaw").AddTile("Kafel", 2, 2, {});
          },
          [](StepCounts& T, const TMemoryFolder&) { T.Form->TileMapFeature().ToggleMapEditor(); }, false},
+        // The tile editor entered the first time: its default set and tile.
+        {"TileEditorFirstEntry", [](StepCounts& T, const TMemoryFolder&) { T.NewPicture(agmFiveColorChar); },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->TileMapFeature().ToggleTileEditor(); }, false},
+        {"NewTileSet",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ShowTilePreview();
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileSetCommand(TTileSetCommand::tscNew);
+         }},
+        {"RenameTileSet",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TileInPreview(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileSetCommand(TTileSetCommand::tscRename);
+         }},
+        {"LoadTileSet",
+         [](StepCounts& T, const TMemoryFolder& AFolder) {
+             T.Form->TileMapFeature().ShowTilePreview();
+             TTileProject aside;
+             TTileSet& set = aside.AddTileSet("Wczytany");
+             set.AddTile("Duzy", 16, 8, {});
+             set.AddTile("Maly", 1, 1, {});
+             SaveTileSetFile(AFolder / "zestaw.orvtileset", &set);
+         },
+         [](StepCounts& T, const TMemoryFolder& AFolder) {
+             T.Files = {AFolder / "zestaw.orvtileset"};
+             T.Form->TileMapFeature().ExecuteTileSetCommand(TTileSetCommand::tscLoad);
+         },
+         false},
+        {"NewTile",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TileInPreview(T);
+             T.Enter = NamedSizeEntries(5, 4);
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileCommand(TShortcutAction::saTilePreviewAdd);
+         }},
+        // Character cells chosen on the canvas, under a name of their own.
+        {"TileFromSelection",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             TileInPreview(T);
+             T.Form->MainCanvas().SetSelectionRect({4, 8, 28, 32});
+             T.Enter = [](QWidget& AWindow) {
+                 Type(AWindow, "NameEdit", QStringLiteral("Kafel z zaznaczenia"));
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileCommand(TShortcutAction::saTilePreviewFromSelection);
+         }},
+        {"DuplicateTile",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TileInPreview(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileCommand(TShortcutAction::saTilePreviewDuplicate);
+         }},
+        {"RenameTile",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TileInPreview(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileCommand(TShortcutAction::saTilePreviewRename);
+         }},
+        {"ResizeTile",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TileInPreview(T);
+             T.Enter = SizeEntries(6, 5);
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().ExecuteTileCommand(TShortcutAction::saTilePreviewResize);
+         }},
+        {"NewMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             MapInList(T);
+             T.Enter = NamedSizeEntries(50, 30);
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->MapListWindow()->NewMapClick(); }},
+        {"DuplicateMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             MapInList(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->MapListWindow()->DuplicateMapClick(); }},
+        {"RenameMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             MapInList(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->MapListWindow()->RenameMapClick(); }},
+        {"ResizeMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             MapInList(T);
+             T.Enter = SizeEntries(80, 50);
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->MapListWindow()->ResizeMapClick(); }},
+        {"LoadMap",
+         [](StepCounts& T, const TMemoryFolder& AFolder) {
+             MapInList(T);
+             TTileProject aside;
+             SaveCharacterMapFile(AFolder / "plansza.orvmap",
+                                  &aside.AddMap("Wczytana", TCharacterMapKind::cmkAtariScreen, 40, 24));
+         },
+         [](StepCounts& T, const TMemoryFolder& AFolder) {
+             T.Files = {AFolder / "plansza.orvmap"};
+             T.Form->MapListWindow()->LoadMapClick();
+         },
+         false},
     };
 }
 
@@ -485,6 +628,75 @@ TEST_P(StepCount, CountsWhatTheSavedFileGrowsBy)
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepCount, ::testing::ValuesIn(CountedSteps()),
                          [](const ::testing::TestParamInfo<TCountedStep>& AInfo) { return std::string(AInfo.param.Name); });
+
+// The map editor entered the first time with neither tile nor map makes the map it needs and, where
+// the file holds it beside the map, the tile for its stamp. A tile that does not fit is not made
+// and the editor opens with the map and an empty stamp, without a word: a tile asked for later is
+// counted then (a smaller one may fit). No room for the map refuses the entry before anything
+// changes.
+TEST_F(StepCounts, TheMapEditorsFirstEntryMakesTheTileOnlyWhereTheFileHoldsItBesideTheMap)
+{
+    const TMemoryFolder folder;
+    const auto entered = [&](bool AWithTile) {
+        NewPicture(agmFiveColorChar);
+        if (AWithTile) Session().TileProject().AddTileSet("Zestaw").AddTile("Kafel", 2, 2, {});
+        Settle();
+        const std::int64_t before = SavedBytes(folder / "maly.orv");
+        Form->TileMapFeature().ToggleMapEditor();
+        Settle();
+        return SavedBytes(folder / "maly.orv") - before;
+    };
+    const std::int64_t map = entered(true);
+    const std::int64_t both = entered(false);
+    ASSERT_GT(both, map);
+
+    const struct {
+        std::int64_t Room;
+        bool Entered;
+        bool Tile;
+    } cases[] = {{map - 1, false, false}, {map, true, false}, {both - 1, true, false}, {both, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Room);
+        NewPicture(agmFiveColorChar);
+        Ballast(c.Room);
+        Reset();
+        const int undo = Session().UndoManager().Count();
+        Form->TileMapFeature().ToggleMapEditor();
+        Settle();
+        const TTileProject& tiles = Session().TileProject();
+        EXPECT_EQ(Form->WorkspaceState().IsMap(), c.Entered);
+        EXPECT_EQ(tiles.MapCount(), c.Entered ? 1 : 0);
+        EXPECT_EQ(tiles.TileSetCount(), c.Tile ? 1 : 0);
+        EXPECT_EQ(Form->TileMapFeature().ActiveTile() != nullptr, c.Tile);
+        EXPECT_EQ(Session().UndoManager().Count(), undo + (c.Entered ? 1 : 0) + (c.Tile ? 1 : 0));
+        if (!c.Entered) {
+            ASSERT_EQ(Refusals.size(), 1u);
+            EXPECT_NE(Refusals.front().find("Krok \"Nowy ekran lub mapa\" nie zostal wykonany"), std::string::npos)
+                << Refusals.front();
+            EXPECT_NE(Refusals.front().find("krok dodaje " + AppNumberText(map)), std::string::npos)
+                << Refusals.front();
+            EXPECT_EQ(FileBytes(), MostBytes - c.Room);
+            continue;
+        }
+        EXPECT_TRUE(Refusals.empty()) << Refusals.front();
+        EXPECT_EQ(FileBytes(), MostBytes - c.Room + (c.Tile ? both : map));
+        const TProjectFileVerdict verdict = JudgeProjectFile(Session());
+        EXPECT_FALSE(verdict.Refuses()) << ProjectFileVerdictReason(verdict).value_or("");
+        if (c.Room != map) continue;
+        // The map filled the file: a tile asked for in the editor is refused with its set, before
+        // the set's name is asked.
+        bool asked = false;
+        Enter = [&asked](QWidget&) { asked = true; };
+        Form->TileMapFeature().ExecuteTileCommand(TShortcutAction::saTilePreviewAdd);
+        Settle();
+        Enter = {};
+        EXPECT_FALSE(asked);
+        ASSERT_EQ(Refusals.size(), 1u);
+        EXPECT_NE(Refusals.front().find("Krok \"Nowy tileset\" nie zostal wykonany"), std::string::npos)
+            << Refusals.front();
+        EXPECT_EQ(tiles.TileSetCount(), 0);
+    }
+}
 
 // A project a million bytes short of the limit with a small picture open and a 2048 x 2048 screen
 // in its list, as a file written before the opening was counted could hold it: the opening is
