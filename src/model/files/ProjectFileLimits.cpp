@@ -300,16 +300,17 @@ TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession)
     return MeasureProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(), ASession.CharacterOptimization());
 }
 
-TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep)
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep,
+                                      TProjectFileCountMemo* AMemo)
 {
     return MeasureLiveProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(),
-                                  ASession.CharacterOptimization(), AStep);
+                                  ASession.CharacterOptimization(), AStep, AMemo);
 }
 
 TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
-                                     const TLiveProjectStep& AStep)
+                                     const TLiveProjectStep& AStep, TProjectFileCountMemo* AMemo)
 {
-    return MeasureProjectFile(ASession, AStep) - ANow;
+    return MeasureProjectFile(ASession, AStep, AMemo) - ANow;
 }
 
 TProjectFileTotals ProjectFileGrowthAside(const TProjectFileTotals& ANow, const TProjectFileTotals& ABefore,

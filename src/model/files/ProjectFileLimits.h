@@ -26,6 +26,7 @@ class TCharacterDocument;
 class TDliAutomationCollection;
 class TDliColorProgram;
 class TEditorSession;
+class TProjectFileCountMemo;
 class TScreenDocument;
 class TScreenWorldProject;
 class TTileProject;
@@ -144,11 +145,12 @@ TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, cons
                                       bool AOptimizeCharacters = true);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
 // The same as the session's project will be after a step that does AStep to its screens
-// (MeasureLiveProjectFile).
-TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep);
+// (MeasureLiveProjectFile, with AMemo).
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep,
+                                      TProjectFileCountMemo* AMemo = nullptr);
 // What such a step adds to the file: the project after it less the project measured as ANow.
 TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
-                                     const TLiveProjectStep& AStep);
+                                     const TLiveProjectStep& AStep, TProjectFileCountMemo* AMemo = nullptr);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
 // pixels, its layout's cells and the bytes the picture takes in the file (its pixels and mask at
 // the top and in the screen, and in a character mode its character screen there and its layout;
