@@ -149,6 +149,16 @@ private:
     {
         TScreenFeatureDialogPort dialogs;
         dialogs.ShowError = [this](const std::string&) { ++Errors; };
+        // The name proposed, with a few words more, as typed: checked once, then taken.
+        dialogs.InputQuery = [this](const std::string&, const std::string&,
+                                    const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue) {
+            Shown = TClock::now();
+            AValue += " z poprawkami";
+            std::string error;
+            const bool accepted = !ACheck || ACheck(AValue, error);
+            Refused = Closed = TClock::now();
+            return accepted;
+        };
         dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults,
                                                 const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
                                                 TNewScreenOptions& AResult) { return TwoOks(ADefaults, ACheck, AResult); };
@@ -244,6 +254,27 @@ void BM_NewScreenRefusedSize(benchmark::State& AState)
 }
 BENCHMARK(BM_NewScreenRefusedSize)->ArgName("fits")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+// The open screen duplicated under a name of its own, with room for the copy: the counts before
+// the name is asked ("open_s") and of the name typed ("refused_ok_s", an OK that is taken).
+void BM_DuplicateOpenScreen(benchmark::State& AState)
+{
+    TLargeProject& project = Large();
+    const int screens = project.Project().ScreenCount();
+    const std::uint32_t active = project.Session.ActiveScreenContext().ActiveScreenId();
+    RunDialogCommand(
+        AState, project, [&] { project.Feature->DuplicateScreen(active); },
+        [&] {
+            while (project.Project().ScreenCount() > screens)
+                project.Project().DeleteScreenById(project.Project().GetScreen(screens).Id());
+        },
+        [&] {
+            return bench::Require(AState, project.Errors == 0, "an error was shown") &&
+                   bench::Require(AState, project.Project().ScreenCount() == screens + 1, "no copy was made");
+        });
+    AState.counters["room_MB"] = static_cast<double>(project.Room()) / 1e6;
+}
+BENCHMARK(BM_DuplicateOpenScreen)->Iterations(2)->Unit(benchmark::kMillisecond);
+
 // The open screen's properties, 2048 x 2048 typed with room for a few rows more than it has.
 void BM_ScreenPropertiesRefusedSize(benchmark::State& AState)
 {
@@ -308,6 +339,54 @@ void BM_NewWorldMapRefusedSize(benchmark::State& AState)
     project.Remove(ballast);
 }
 BENCHMARK(BM_NewWorldMapRefusedSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// New screen of a five-colour picture whose characters are not built yet (as a picture of an older
+// file opens): the save converts the picture first, and so each size the dialog tries is counted
+// with the blank picture of that size converted. 2048 x 2048 typed, room for 2048 x 96.
+void BM_NewScreenCharactersNotBuilt(benchmark::State& AState)
+{
+    TEditorSession session(160, 192);
+    session.BindLiveDocument();
+    session.SetGraphicsMode(Mode);
+    session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran 1");
+    TScreenWorldProject& project = session.ActiveScreenContext().Project();
+    for (int i = 0; i < 15; ++i) project.AddScreen("Duzy", 2048, 2048);
+    project.AddScreen("Pas", 2048, static_cast<int>((ProjectMaxScreenPixels - MeasureProjectFile(session).ScreenPixels -
+                                                     2048 * 100) / 2048));
+    TScreenWorkspaceController screens;
+    TWorldMapWorkspaceController worldMaps;
+    TScreenFeatureDialogPort dialogs;
+    double refused = 0;
+    std::optional<TUnitSize> proposed;
+    dialogs.ExecuteNewScreenDialog = [&](const TNewScreenOptions& ADefaults,
+                                         const TDialogAcceptCheck<TNewScreenOptions>& ACheck, TNewScreenOptions&) {
+        TNewScreenOptions typed = ADefaults;
+        typed.Width = 2048;
+        typed.Height = 2048;
+        std::string error;
+        std::optional<TNewScreenOptions> proposal;
+        const TClock::time_point start = TClock::now();
+        AcceptedByCheck(true, typed, ACheck, error, &proposal);
+        refused += Seconds(start, TClock::now());
+        if (proposal) proposed = TUnitSize{proposal->Width, proposal->Height};
+        return false;
+    };
+    TScreenFeatureCoordinator feature(
+        TScreenFeatureParts{&session, &screens, &worldMaps, [] { return TEditorWorkspaceState::ewsGraphics; }},
+        TScreenFeatureCallbacks{}, TScreenFeatureUiPort{}, dialogs, TScreenFeatureWindowPort{});
+    int runs = 0;
+    for (auto _ : AState) {
+        proposed.reset();
+        feature.NewScreen();
+        if (!bench::Require(AState, proposed.has_value(), "no size was proposed")) break;
+        ++runs;
+    }
+    if (runs == 0) return;
+    AState.counters["refused_ok_s"] = refused / runs;
+    AState.counters["proposed_w"] = proposed->Columns;
+    AState.counters["proposed_h"] = proposed->Rows;
+}
+BENCHMARK(BM_NewScreenCharactersNotBuilt)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvik::screen_dialog_checks_bench

@@ -7,6 +7,7 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectScreensSection.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
@@ -88,26 +89,28 @@ private:
 };
 
 // What a world map adds to a project measured as ANow, counted by the writers: a project of a
-// screen measured with the map AAdd puts into it and without.
+// screen measured with the map AAdd puts into it (or AStandIns) and without.
 TProjectFileTotals WorldMapGrowth(const TProjectFileTotals& ANow,
-                                  const std::function<void(TScreenWorldProject&)>& AAdd)
+                                  const std::function<void(TScreenWorldProject&)>& AAdd,
+                                  const TScreensStandIns& AStandIns = {})
 {
     TScreenWorldProject aside;
     aside.AddScreen(std::string(), 1, 1);
     const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr);
-    AAdd(aside);
-    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr));
+    if (AAdd) AAdd(aside);
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr, AStandIns));
 }
 
-// A new map of that size and name.
+// A new map of that size and name, not made: a dialog tries many sizes, up to 16,777,216 cells.
 TProjectFileTotals NewWorldMapGrowth(const TProjectFileTotals& ANow, int AWidth, int AHeight,
                                      std::string_view AName = {})
 {
-    return WorldMapGrowth(
-        ANow, [&](TScreenWorldProject& AProject) { AProject.AddMap(std::string(AName), AWidth, AHeight); });
+    TScreensStandIns map;
+    map.AddedMaps.push_back({AName, {}, AWidth, AHeight});
+    return WorldMapGrowth(ANow, {}, map);
 }
 
-// A copy of AMap under AName, its cells and description with it.
+// A copy of AMap under AName, its cells with it.
 TProjectFileTotals DuplicateWorldMapGrowth(const TProjectFileTotals& ANow, const TWorldMap& AMap,
                                            const std::string& AName)
 {

@@ -223,11 +223,17 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
 
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
 {
+    return MeasureProjectFile(AScreens, ATiles, TScreensStandIns{});
+}
+
+TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles,
+                                      const TScreensStandIns& AStandIns)
+{
     // Counted by the writers, which put every total in the checks as they go.
     TProjectFileChecks checks(false);
     TBinaryWriter counter;
     WriteTileSection(counter, ATiles, &checks);
-    WriteScreensSection(counter, AScreens, 0, nullptr, nullptr, &checks);
+    WriteScreensSection(counter, AScreens, 0, AStandIns, nullptr, &checks);
     TProjectFileTotals totals = checks.TakeVerdict().Totals;
     totals.FileBytes = static_cast<std::int64_t>(counter.Size());
     return totals;

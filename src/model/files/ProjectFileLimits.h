@@ -31,6 +31,7 @@ class TScreenDocument;
 class TScreenWorldProject;
 class TTileProject;
 struct TLiveProjectStep;
+struct TScreensStandIns;
 
 inline constexpr int ProjectMaxScreens = 4096;
 inline constexpr int ProjectMaxWorldMaps = 4096;
@@ -138,6 +139,9 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
 // sections as written (a null one writes its flag alone), so that a difference of two such
 // measures is what a step adds to the file.
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles);
+// The same with AStandIns counted in the screens section (ProjectScreensSection.h).
+TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles,
+                                      const TScreensStandIns& AStandIns);
 // As a save of the live document writes it: the active screen has the live picture, which the
 // save stores into it first, and in a character mode the layout the save captures from it.
 // FileBytes is the whole file (JudgeLiveProjectFile); nothing changes.
