@@ -189,7 +189,7 @@ const std::vector<TSharedSetGroup>& TProjectFileCountMemo::SharedSetGroups(const
 // --- the checks -----------------------------------------------------------------------------------
 
 TProjectFileChecks::TProjectFileChecks(bool AJudging, TProjectFileVerdictCache* ACache, TProjectFileCountMemo* AMemo)
-    : FJudging(AJudging), FCache(AJudging ? ACache : nullptr), FMemo(AMemo != nullptr ? AMemo : &FCounted)
+    : FJudging(AJudging), FCache(AJudging ? ACache : nullptr), FMemo(AMemo != nullptr ? AMemo : &FOwnMemo)
 {
     if (FCache != nullptr) FCache->BeginRun();
     for (std::size_t i = 0; i < FBroken.size(); ++i) FBroken[i].Rule = static_cast<TProjectFileRule>(i);

@@ -119,8 +119,8 @@ private:
 
 // For counts of one project that stays as it is between them (the sizes a dialog tries): what the
 // counting writers found in the sets of the character documents they were told of, each gone
-// through once. A document is known by its address: its holder keeps its sets as they are while
-// it is kept, and Forgets it before it goes. Others are counted as always.
+// through once. A document is known by its address: while it is kept its sets stay as they are,
+// and it is forgotten before they change or it goes. Others are counted as always.
 class TProjectFileCountMemo {
 public:
     void Keep(const TCharacterDocument& ADocument);
@@ -182,7 +182,8 @@ private:
 
     bool FJudging;
     TProjectFileVerdictCache* FCache;
-    TProjectFileCountMemo FCounted;
+    // Keeps nothing: for checks given no memo.
+    TProjectFileCountMemo FOwnMemo;
     TProjectFileCountMemo* FMemo;
     TProjectFileVerdict FVerdict;
     std::array<TProjectFileBrokenRule, ProjectFileRuleCount> FBroken;
