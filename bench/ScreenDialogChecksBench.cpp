@@ -38,7 +38,7 @@ double Seconds(TClock::time_point AFrom, TClock::time_point ATo)
 }
 
 // The project of every case: a 160 x 192 five-colour picture of 65,535 sets open, and ADuplicates
-// copies of its screen. The cases bring the room left down with a world map of their own.
+// copies of its screen. The cases bring the room left down with ballast of their own.
 class TLargeProject {
 public:
     explicit TLargeProject(int ADuplicates)
@@ -82,7 +82,8 @@ public:
         }
         // The description of the first makes up the rest.
         if (!ids.empty() && Room() > ARoom)
-            Project().FindScreenById(ids.front())->SetDescription(std::string(static_cast<std::size_t>(Room() - ARoom), 'x'));
+            Project().FindScreenById(ids.front())
+                ->SetDescription(std::string(static_cast<std::size_t>(Room() - ARoom), 'x'));
         return ids;
     }
     void Remove(const std::vector<std::uint32_t>& AScreens)
@@ -101,8 +102,8 @@ public:
         options.GraphicsMode = Mode;
         const TScreenDocument& screen =
             TScreenWorkspaceController::AddConfiguredScreen(&aside, &Session.CharacterDocument(), options);
-        return LiveProjectGrowth(Session, MeasureProjectFile(Session), {.AddedScreen = &screen, .OpenedScreen = &screen})
-            .FileBytes;
+        const TLiveProjectStep step{.AddedScreen = &screen, .OpenedScreen = &screen};
+        return LiveProjectGrowth(Session, MeasureProjectFile(Session), step).FileBytes;
     }
 
     TEditorSession Session{160, 192};
@@ -161,7 +162,9 @@ private:
         };
         dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults,
                                                 const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
-                                                TNewScreenOptions& AResult) { return TwoOks(ADefaults, ACheck, AResult); };
+                                                TNewScreenOptions& AResult) {
+            return TwoOks(ADefaults, ACheck, AResult);
+        };
         dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults,
                                                        const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
                                                        TNewScreenOptions& AResult) {
@@ -232,7 +235,8 @@ void BM_NewScreenRefusedSize(benchmark::State& AState)
     const bool fits = AState.range(0) != 0;
     // Room for the sets and a screen of some rows, or a little less than a screen of one cell (a
     // name a few bytes longer or shorter changes nothing).
-    const std::int64_t room = fits ? project.NewScreenGrowth(2048, 2048) - 3'000'000 : project.NewScreenGrowth(4, 8) - 100;
+    const std::int64_t room =
+        fits ? project.NewScreenGrowth(2048, 2048) - 3'000'000 : project.NewScreenGrowth(4, 8) - 100;
     const std::vector<std::uint32_t> ballast = project.LeaveRoom(room);
     project.TypedWidth = 2048;
     project.TypedHeight = 2048;

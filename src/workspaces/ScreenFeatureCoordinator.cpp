@@ -485,9 +485,8 @@ void TScreenFeatureCoordinator::NewScreen()
     FitNewScreenSize(now, defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
     // The screen as the step makes and opens it, counted by the writers.
-    const auto growth = [counts = std::make_shared<TNewScreenGrowth>(*FSession, now)](const TNewScreenOptions& AOptions) {
-        return (*counts)(AOptions);
-    };
+    const auto counts = std::make_shared<TNewScreenGrowth>(*FSession, now);
+    const auto growth = [counts](const TNewScreenOptions& AOptions) { return (*counts)(AOptions); };
     const TDialogAcceptCheck<TNewScreenOptions> fits =
         GrowthCheck<TNewScreenOptions>(now, step, growth, ScreenOfFittingSize(NothingToKeep));
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;

@@ -570,7 +570,8 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
         writeMap(map.Id(), map.Name(), map.Description(), map.WidthScreens(), map.HeightScreens(), &map);
     }
     // Under an id the project has not given yet: every id takes four bytes.
-    for (const TWorldMapStandIn& map : addedMaps) writeMap(0, map.Name, map.Description, map.Width, map.Height, nullptr);
+    for (const TWorldMapStandIn& map : addedMaps)
+        writeMap(0, map.Name, map.Description, map.Width, map.Height, nullptr);
     const std::size_t mapsEnd = AStream.Size();
 
     AStream.WriteU16(static_cast<std::uint16_t>(sources.size()));
