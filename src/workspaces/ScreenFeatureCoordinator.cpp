@@ -7,6 +7,7 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectScreensSection.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
@@ -37,47 +38,79 @@ std::string ExceptionText(const std::exception& AError)
     return AError.what();
 }
 
-// The screen a New screen of AOptions makes, in a project of its own: what
-// TScreenWorkspaceController::AddConfiguredScreen adds, with a copy of ACharacters' sets.
-std::unique_ptr<TScreenWorldProject> StageNewScreen(const TNewScreenOptions& AOptions,
-                                                    const TCharacterDocument& ACharacters, int ATileWidth,
-                                                    int ATileHeight)
-{
-    auto staged = std::make_unique<TScreenWorldProject>();
-    TScreenWorkspaceCreateOptions options;
-    options.Name = AOptions.Name;
-    options.Width = AOptions.Width;
-    options.Height = AOptions.Height;
-    options.GraphicsMode = AOptions.GraphicsMode;
-    options.ProportionalPixels = AOptions.ProportionalPixels;
-    options.Geometry = AOptions.Geometry;
-    options.TileWidth = static_cast<std::uint16_t>(ATileWidth);
-    options.TileHeight = static_cast<std::uint16_t>(ATileHeight);
-    TScreenWorkspaceController::AddConfiguredScreen(staged.get(), &ACharacters, options);
-    return staged;
-}
+// What New screen adds to the project measured as ANow for each of the entries its dialog tries,
+// the screen made and opened, counted by the writers. The screen is made aside as
+// TScreenWorkspaceController::AddConfiguredScreen adds it (with a copy of the live sets) once for
+// its name, mode and the rest, and only sized anew for another size; the sets of the project's
+// documents and of the copy are gone through once. Nothing changes in the project while it is used.
+class TNewScreenGrowth {
+public:
+    TNewScreenGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow) : FSession(ASession), FNow(ANow)
+    {
+        KeepLiveProjectSets(FMemo, ASession.ActiveScreenContext());
+    }
+    TNewScreenGrowth(const TNewScreenGrowth&) = delete;
+    TNewScreenGrowth& operator=(const TNewScreenGrowth&) = delete;
+
+    TProjectFileTotals operator()(const TNewScreenOptions& AOptions)
+    {
+        TNewScreenOptions unsized = AOptions;
+        unsized.Width = 0;
+        unsized.Height = 0;
+        if (FStaged && FStagedFor == unsized) {
+            TScreenWorkspaceController::SizeConfiguredScreen(FStaged->GetScreen(0), AOptions.Width, AOptions.Height);
+        } else {
+            if (FStaged) FMemo.Forget(FStaged->GetScreen(0).CharacterDocument());
+            FStaged.reset();
+            FStaged = std::make_unique<TScreenWorldProject>();
+            TScreenWorkspaceCreateOptions options;
+            options.Name = AOptions.Name;
+            options.Width = AOptions.Width;
+            options.Height = AOptions.Height;
+            options.GraphicsMode = AOptions.GraphicsMode;
+            options.ProportionalPixels = AOptions.ProportionalPixels;
+            options.Geometry = AOptions.Geometry;
+            options.TileWidth = static_cast<std::uint16_t>(FSession.TileWidth());
+            options.TileHeight = static_cast<std::uint16_t>(FSession.TileHeight());
+            TScreenWorkspaceController::AddConfiguredScreen(FStaged.get(), &FSession.CharacterDocument(), options);
+            FStagedFor = unsized;
+            FMemo.Keep(FStaged->GetScreen(0).CharacterDocument());
+        }
+        const TScreenDocument& screen = FStaged->GetScreen(0);
+        return LiveProjectGrowth(FSession, FNow, {.AddedScreen = &screen, .OpenedScreen = &screen}, &FMemo);
+    }
+
+private:
+    const TEditorSession& FSession;
+    TProjectFileTotals FNow;
+    TProjectFileCountMemo FMemo;
+    std::unique_ptr<TScreenWorldProject> FStaged;
+    TNewScreenOptions FStagedFor;
+};
 
 // What a world map adds to a project measured as ANow, counted by the writers: a project of a
-// screen measured with the map AAdd puts into it and without.
+// screen measured with the map AAdd puts into it (or AStandIns) and without.
 TProjectFileTotals WorldMapGrowth(const TProjectFileTotals& ANow,
-                                  const std::function<void(TScreenWorldProject&)>& AAdd)
+                                  const std::function<void(TScreenWorldProject&)>& AAdd,
+                                  const TScreensStandIns& AStandIns = {})
 {
     TScreenWorldProject aside;
     aside.AddScreen(std::string(), 1, 1);
     const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr);
-    AAdd(aside);
-    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr));
+    if (AAdd) AAdd(aside);
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr, AStandIns));
 }
 
-// A new map of that size and name.
+// A new map of that size and name, not made: a dialog tries many sizes, up to 16,777,216 cells.
 TProjectFileTotals NewWorldMapGrowth(const TProjectFileTotals& ANow, int AWidth, int AHeight,
                                      std::string_view AName = {})
 {
-    return WorldMapGrowth(
-        ANow, [&](TScreenWorldProject& AProject) { AProject.AddMap(std::string(AName), AWidth, AHeight); });
+    TScreensStandIns map;
+    map.AddedMaps.push_back({AName, {}, AWidth, AHeight});
+    return WorldMapGrowth(ANow, {}, map);
 }
 
-// A copy of AMap under AName, its cells and description with it.
+// A copy of AMap under AName, its cells with it.
 TProjectFileTotals DuplicateWorldMapGrowth(const TProjectFileTotals& ANow, const TWorldMap& AMap,
                                            const std::string& AName)
 {
@@ -231,15 +264,6 @@ bool TScreenFeatureCoordinator::CanOpenScreen(std::uint32_t AScreenId) const
         StepRefusal(MeasureProjectFile(*FSession), {.OpenedScreen = screen}, AppMessageText("Otwarcie ekranu"));
     if (refusal) screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, *refusal);
     return !refusal;
-}
-
-TProjectFileTotals TScreenFeatureCoordinator::NewScreenGrowth(const TProjectFileTotals& ANow,
-                                                             const TNewScreenOptions& AOptions) const
-{
-    const std::unique_ptr<TScreenWorldProject> staged = screen_feature_coordinator_cpp::StageNewScreen(
-        AOptions, FSession->CharacterDocument(), FSession->TileWidth(), FSession->TileHeight());
-    const TScreenDocument& screen = staged->GetScreen(0);
-    return LiveProjectGrowth(*FSession, ANow, {.AddedScreen = &screen, .OpenedScreen = &screen});
 }
 
 void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
@@ -461,7 +485,8 @@ void TScreenFeatureCoordinator::NewScreen()
     FitNewScreenSize(now, defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
     // The screen as the step makes and opens it, counted by the writers.
-    const auto growth = [this, &now](const TNewScreenOptions& AOptions) { return NewScreenGrowth(now, AOptions); };
+    const auto counts = std::make_shared<TNewScreenGrowth>(*FSession, now);
+    const auto growth = [counts](const TNewScreenOptions& AOptions) { return (*counts)(AOptions); };
     const TDialogAcceptCheck<TNewScreenOptions> fits =
         GrowthCheck<TNewScreenOptions>(now, step, growth, ScreenOfFittingSize(NothingToKeep));
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;

@@ -262,8 +262,6 @@ private:
     // ANow, counted by the writers; an opening too large for the file says what makes room.
     std::optional<std::string> StepRefusal(const TProjectFileTotals& ANow, const TLiveProjectStep& AStep,
                                            std::string_view AName) const;
-    // What a New screen of AOptions adds, the screen made and opened.
-    TProjectFileTotals NewScreenGrowth(const TProjectFileTotals& ANow, const TNewScreenOptions& AOptions) const;
     // A copy of ASource named AName in AStaging, as Duplicate makes it (of the active screen, the
     // live picture); the copy.
     const TScreenDocument& StageDuplicate(const TScreenDocument& ASource, const std::string& AName,

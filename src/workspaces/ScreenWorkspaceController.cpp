@@ -115,7 +115,6 @@ TScreenDocument& TScreenWorkspaceController::AddConfiguredScreen(TScreenWorldPro
     TScreenDocument& screen = AProject->AddScreen(AOptions.Name, AOptions.Width, AOptions.Height);
     screen.SetGraphicsMode(AOptions.GraphicsMode);
     screen.SetProportionalPixels(AOptions.ProportionalPixels);
-    screen.RebasePmgForImageHeight();
     screen.SetScreenGeometry(AOptions.Geometry);
     screen.SetTileWidth(AOptions.TileWidth);
     screen.SetTileHeight(AOptions.TileHeight);
@@ -126,15 +125,28 @@ TScreenDocument& TScreenWorkspaceController::AddConfiguredScreen(TScreenWorldPro
     TCharacterDocument& document = screen.CharacterDocument();
     if (!GetAtariGraphicsModeInfo(AOptions.GraphicsMode).CharacterMode) {
         document.Clear();
-        return screen;
+    } else {
+        if (ASourceCharacterDocument != nullptr) document.Assign(ASourceCharacterDocument);
+        document.SetGraphicsMode(screen.GraphicsMode());
+        document.SetColorRegisters(screen.ColorRegisters());
     }
-    if (ASourceCharacterDocument != nullptr) document.Assign(ASourceCharacterDocument);
-    document.SetGraphicsMode(screen.GraphicsMode());
-    document.SetColorRegisters(screen.ColorRegisters());
-    // A screen narrower than one cell still gets one cell.
-    document.Screen().Resize(std::max(1, AOptions.Width / CharacterCellWidth(AOptions.GraphicsMode)),
-                             std::max(1, AOptions.Height / CharacterCellHeight(AOptions.GraphicsMode)));
+    SizeConfiguredScreen(screen, AOptions.Width, AOptions.Height);
     return screen;
+}
+
+void TScreenWorkspaceController::SizeConfiguredScreen(TScreenDocument& AScreen, std::int32_t AWidth,
+                                                      std::int32_t AHeight)
+{
+    if (AScreen.Image().Width() != AWidth || AScreen.Image().Height() != AHeight) {
+        AScreen.Image().Resize(AWidth, AHeight, true);
+        AScreen.Mask().Resize(AWidth, AHeight, true);
+    }
+    AScreen.RebasePmgForImageHeight();
+    const TAtariGraphicsMode mode = AScreen.GraphicsMode();
+    if (!GetAtariGraphicsModeInfo(mode).CharacterMode) return;
+    // A screen narrower than one cell still gets one cell.
+    AScreen.CharacterDocument().Screen().Resize(std::max(1, AWidth / CharacterCellWidth(mode)),
+                                                std::max(1, AHeight / CharacterCellHeight(mode)));
 }
 
 TScreenDeletionPlan TScreenWorkspaceController::PlanScreenDeletion(const TScreenWorldProject* AProject,

@@ -91,6 +91,10 @@ public:
     static TScreenDocument& AddConfiguredScreen(TScreenWorldProject* AProject,
                                                 const TCharacterDocument* ASourceCharacterDocument,
                                                 const TScreenWorkspaceCreateOptions& AOptions);
+    // Gives a screen AddConfiguredScreen made the size AWidth x AHeight as it would have made it:
+    // a blank picture and mask, the players placed for the height, a character screen of as
+    // many cells. For a screen made aside whose size a dialog tries.
+    static void SizeConfiguredScreen(TScreenDocument& AScreen, std::int32_t AWidth, std::int32_t AHeight);
     static TScreenDeletionPlan PlanScreenDeletion(const TScreenWorldProject* AProject, std::uint32_t ADeleteScreenId,
                                                   std::uint32_t AActiveScreenId);
     static TWorkspacePreviewTargets PreviewTargetsFor(TWorkspacePreviewChange AChange);

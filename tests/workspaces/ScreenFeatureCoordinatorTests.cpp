@@ -109,6 +109,14 @@ public:
                                                 const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
                                                 TNewScreenOptions& AResult) {
             NewScreenDefaults = ADefaults;
+            if (!NewScreenTries.empty()) {
+                // Entries tried one after another in the open dialog, which is then cancelled.
+                for (const TNewScreenOptions& tried : NewScreenTries) {
+                    std::string error;
+                    Log.push_back(ACheck(tried, error) ? "fits" : error);
+                }
+                return false;
+            }
             TNewScreenOptions typed = ADefaults;
             typed.Width = NewScreenWidth;
             typed.Height = NewScreenHeight;
@@ -224,6 +232,7 @@ public:
     int NewScreenWidth = 160;
     int NewScreenHeight = 192;
     TNewScreenOptions NewScreenDefaults;
+    std::vector<TNewScreenOptions> NewScreenTries;
     std::optional<TNewScreenOptions> PropertiesAnswer;
     bool ReplaceAnswer = true;
     const TAtariPalette Palette;
@@ -996,6 +1005,42 @@ TEST_F(ScreenGrowthFixture, TheNewScreenDialogProposesASizeThatFits)
     EXPECT_EQ(NewScreenDefaults.Height, 191);
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(MeasureProjectFile(Session).ScreenPixels, ProjectMaxScreenPixels - 60);
+}
+
+// One New screen dialog's check counts each entry tried as the screen made with it, whatever was
+// tried before: another size, another mode, another name. The new screen's layout takes the room.
+TEST_F(ScreenGrowthFixture, TheNewScreenDialogCountsEachEntryTriedAsTheScreenItMakes)
+{
+    using enum TAtariGraphicsMode;
+    // Sets the new character screens copy.
+    Session.CharacterDocument().AddCharacterSet().SetSourceFileName("zestaw.fnt");
+    Session.CharacterDocument().AddCharacterSet();
+    FillLayoutCellsTo(ProjectMaxLayoutCells - 500);
+    const auto entries = [](const char* AName, TAtariGraphicsMode AMode, int AWidth, int AHeight) {
+        TNewScreenOptions options;
+        options.Name = AName;
+        options.GraphicsMode = AMode;
+        options.Width = AWidth;
+        options.Height = AHeight;
+        return options;
+    };
+    const auto refused = [](std::int64_t ACells) {
+        return Format("Krok \"Nowy ekran\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                      "Komorki ukladow znakowych ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                      {AppNumberText(ProjectMaxLayoutCells), AppNumberText(std::int64_t{500}), AppNumberText(ACells)});
+    };
+    NewScreenTries = {
+        entries("Nowy", agmFiveColorChar, 160, 192), entries("Nowy", agmFiveColorChar, 80, 96),
+        entries("Nowy", agmFiveColorChar, 160, 200), entries("Nowy", agmMonoHires, 2048, 2048),
+        entries("Nowy", agmHiresChar, 160, 192),     entries("Nowy ekran tekstu", agmHiresChar, 160, 200),
+        entries("Nowy", agmFiveColorChar, 160, 192),
+    };
+    Log.clear();
+    Feature->NewScreen();
+    const std::vector<std::string> expected = {refused(40 * 24), "fits", refused(40 * 25), "fits",
+                                               "fits",           "fits", refused(40 * 24)};
+    EXPECT_EQ(Log, expected);
+    EXPECT_EQ(UndoCount(), 0);
 }
 
 TEST_F(ScreenFeatureFixture, PreviewCaptureIsThrottled)

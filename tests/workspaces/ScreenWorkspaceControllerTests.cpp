@@ -3,6 +3,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
+#include "model/files/ProjectFileLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,51 @@ TEST(ScreenWorkspaceController, AddConfiguredScreen)
     EXPECT_EQ(tiny.CharacterDocument().Screen().Width(), 1);
     EXPECT_EQ(tiny.CharacterDocument().Screen().Height(), 1);
     EXPECT_EQ(tiny.CharacterDocument().GraphicsMode(), TAtariGraphicsMode::agmHiresChar);
+}
+
+// A screen made at one size and sized anew is the screen made at the new size: picture, mask,
+// players and character screen follow the size, the sets stay, and the file counts it alike.
+TEST(ScreenWorkspaceController, AScreenSizedAnewIsTheScreenMadeAtThatSize)
+{
+    using enum TAtariGraphicsMode;
+    TCharacterDocument source;
+    source.AddCharacterSet().SetSourceFileName("fonty/zestaw.fnt");
+    source.AddCharacterSet().SetUsedCount(9);
+    const struct {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        int FromWidth, FromHeight, Width, Height;
+    } cases[] = {
+        {"character screen, smaller", agmFiveColorChar, 2048, 2048, 160, 96},
+        {"character screen, larger", agmHiresChar, 8, 8, 320, 200},
+        {"less than a cell", agmFiveColorChar, 160, 192, 3, 5},
+        {"pixels, taller and narrower", agmMonoHires, 320, 192, 17, 2048},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenWorkspaceCreateOptions options;
+        options.Name = "Nowy";
+        options.GraphicsMode = c.Mode;
+        options.Width = c.FromWidth;
+        options.Height = c.FromHeight;
+        TScreenWorldProject project;
+        TScreenDocument& sized = TScreenWorkspaceController::AddConfiguredScreen(&project, &source, options);
+        TScreenWorkspaceController::SizeConfiguredScreen(sized, c.Width, c.Height);
+        options.Width = c.Width;
+        options.Height = c.Height;
+        TScreenWorldProject other;
+        const TScreenDocument& made = TScreenWorkspaceController::AddConfiguredScreen(&other, &source, options);
+
+        EXPECT_EQ(sized.Image().Width(), c.Width);
+        EXPECT_EQ(sized.Image().Height(), c.Height);
+        EXPECT_EQ(sized.Mask().Width(), c.Width);
+        EXPECT_EQ(sized.Mask().Height(), c.Height);
+        EXPECT_EQ(sized.CharacterDocument().Screen().Width(), made.CharacterDocument().Screen().Width());
+        EXPECT_EQ(sized.CharacterDocument().Screen().Height(), made.CharacterDocument().Screen().Height());
+        EXPECT_EQ(sized.CharacterDocument().CharacterSetCount(), made.CharacterDocument().CharacterSetCount());
+        EXPECT_EQ(sized.PmgDocument(), made.PmgDocument());
+        EXPECT_EQ(MeasureScreenFile(sized), MeasureScreenFile(made));
+    }
 }
 
 TEST(ScreenWorkspaceController, PreviewTargets)

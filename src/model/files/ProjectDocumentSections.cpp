@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace orvik {
 
@@ -60,13 +61,48 @@ bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocum
            ADocument->CharacterSetCount() > 0 && ADocument->Screen().Width() > 0 && ADocument->Screen().Height() > 0;
 }
 
-std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument)
+TCharacterSetsCount CountCharacterSets(const TCharacterDocument& ADocument)
 {
-    std::int64_t bytes = 0;
-    for (int i = 0; i < ADocument.CharacterSetCount(); ++i)
-        bytes += 2 + 1 + 2 + 4 + static_cast<std::int64_t>(CharacterSetDataSize) +
-                 static_cast<std::int64_t>(CharacterSetFileName(ADocument.GetCharacterSet(i).SourceFileName()).size());
-    return bytes;
+    // Used count, preserve flag, name count, group id and data: all but the name are fixed. The
+    // names lie apart in memory, each set's beyond its own 1 KiB of data: they are fetched ahead,
+    // so that a project of many sets is measured at the speed of the memory.
+    constexpr int Ahead = 8;
+    const int setCount = ADocument.CharacterSetCount();
+    const auto nameOf = [&ADocument](int AIndex) -> const std::string& {
+        return ADocument.GetCharacterSet(AIndex).SourceFileName();
+    };
+    std::size_t names = 0;
+    std::size_t longest = 0;
+    for (int i = 0; i < setCount; ++i) {
+        if (i + 2 * Ahead < setCount) __builtin_prefetch(&nameOf(i + 2 * Ahead));
+        if (i + Ahead < setCount) __builtin_prefetch(nameOf(i + Ahead).data());
+        const std::size_t name = CharacterSetFileName(nameOf(i)).size();
+        names += name;
+        longest = std::max(longest, name);
+    }
+    return {static_cast<std::int64_t>(static_cast<std::size_t>(setCount) * (2 + 1 + 2 + 4 + CharacterSetDataSize) +
+                                      names),
+            longest};
+}
+
+std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument) { return CountCharacterSets(ADocument).Bytes; }
+
+std::vector<TSharedSetGroup> SharedSetGroups(const TCharacterDocument& ADocument)
+{
+    std::vector<TSharedSetGroup> groups;
+    std::unordered_map<std::uint32_t, std::size_t> places;
+    for (int i = 0; i < ADocument.CharacterSetCount(); ++i) {
+        const TCharacterSet& set = ADocument.GetCharacterSet(i);
+        const std::uint32_t id = set.SharedGroupId();
+        if (id == 0) continue;
+        const std::size_t name = CharacterSetFileName(set.SourceFileName()).size();
+        const auto [place, added] = places.try_emplace(id, groups.size());
+        if (added) groups.push_back({id, name, 0, 0});
+        TSharedSetGroup& group = groups[place->second];
+        ++group.Sets;
+        group.Names += static_cast<std::int64_t>(name);
+    }
+    return groups;
 }
 
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
@@ -96,24 +132,10 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
     AStream.WriteU16(static_cast<std::uint16_t>(screen.Height()));
     AStream.WriteU16(static_cast<std::uint16_t>(setCount));
     if (AStream.Counting()) {
-        // Used count, preserve flag, name count, group id and data: all but the name are fixed.
-        // The names lie apart in memory, each set's beyond its own 1 KiB of data: they are fetched
-        // ahead, so that a project of many sets is measured at the speed of the memory.
-        constexpr int Ahead = 8;
-        const auto nameOf = [ADocument](int AIndex) -> const std::string& {
-            return ADocument->GetCharacterSet(AIndex).SourceFileName();
-        };
-        std::size_t names = 0;
-        std::size_t longest = 0;
-        for (int i = 0; i < setCount; ++i) {
-            if (i + 2 * Ahead < setCount) __builtin_prefetch(&nameOf(i + 2 * Ahead));
-            if (i + Ahead < setCount) __builtin_prefetch(nameOf(i + Ahead).data());
-            const std::size_t name = CharacterSetFileName(nameOf(i)).size();
-            names += name;
-            longest = std::max(longest, name);
-        }
-        if (AChecks != nullptr) AChecks->Name(longest);
-        AStream.CountBytes(static_cast<std::size_t>(setCount) * (2 + 1 + 2 + 4 + CharacterSetDataSize) + names);
+        const TCharacterSetsCount sets =
+            AChecks != nullptr ? AChecks->CharacterSets(*ADocument) : CountCharacterSets(*ADocument);
+        if (AChecks != nullptr) AChecks->Name(sets.LongestName);
+        AStream.CountBytes(static_cast<std::size_t>(sets.Bytes));
         const auto width = static_cast<std::size_t>(screen.Width());
         const auto height = static_cast<std::size_t>(screen.Height());
         AStream.CountBytes(2 * height + width * height);

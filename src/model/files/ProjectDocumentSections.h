@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -30,9 +31,27 @@ inline constexpr std::size_t ProjectDliEntrySize = 2 + 1 + 2 + AtariColorRegiste
 std::string_view CharacterSetFileName(std::string_view ASourceFileName);
 // A character mode and a document with at least one set and a screen.
 bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument);
+// What the sets of a document take in its character section, as the counting writer counts them:
+// their bytes and the longest name they write.
+struct TCharacterSetsCount {
+    std::int64_t Bytes = 0;
+    std::size_t LongestName = 0;
+};
+TCharacterSetsCount CountCharacterSets(const TCharacterDocument& ADocument);
 // The bytes the sets of ADocument take in its character section. A seam for tests that size a
 // project; the program counts the file through the writers.
 std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument);
+// The shared groups of a document's sets, in the order of their first sets: a save spreads the
+// open picture's first set of a group to every other member, and the names the members then
+// write change the file.
+struct TSharedSetGroup {
+    std::uint32_t Id = 0;
+    // The name its first set writes, and the sets of the group and the names they write together.
+    std::size_t FirstName = 0;
+    std::int64_t Sets = 0;
+    std::int64_t Names = 0;
+};
+std::vector<TSharedSetGroup> SharedSetGroups(const TCharacterDocument& ADocument);
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
                            const TCharacterDocument* ADocument, TProjectFileChecks* AChecks = nullptr);
 // The document is cleared when the section is absent. Mode and registers are left to the caller.

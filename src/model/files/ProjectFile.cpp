@@ -1,7 +1,5 @@
 #include "model/files/ProjectFile.h"
 
-#include "model/CharacterConverter.h"
-
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
@@ -26,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,29 +100,21 @@ void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource,
 // their groups (the first set of a group in it gives its content to every other member); the file
 // names the members take change what their screens write. AOthers: the characters and mode of
 // every other screen as it is written.
-std::int64_t SharedSetNameGrowth(const TCharacterDocument& AOpen, TAtariGraphicsMode AMode,
+std::int64_t SharedSetNameGrowth(TProjectFileChecks& AChecks, const TCharacterDocument& AOpen, TAtariGraphicsMode AMode,
                                  const std::vector<std::pair<const TCharacterDocument*, TAtariGraphicsMode>>& AOthers)
 {
     // Outside a character mode the save empties the live characters first.
     if (!GetAtariGraphicsModeInfo(AMode).CharacterMode) return 0;
-    std::vector<std::pair<std::uint32_t, const TCharacterSet*>> groups;
-    for (int i = 0; i < AOpen.CharacterSetCount(); ++i) {
-        const TCharacterSet& set = AOpen.GetCharacterSet(i);
-        const std::uint32_t group = set.SharedGroupId();
-        const auto same = [group](const auto& AGroup) { return AGroup.first == group; };
-        if (group != 0 && std::none_of(groups.begin(), groups.end(), same)) groups.emplace_back(group, &set);
-    }
-    if (groups.empty()) return 0;
+    std::unordered_map<std::uint32_t, std::size_t> firstNames;
+    for (const TSharedSetGroup& group : AChecks.SharedSetGroups(AOpen)) firstNames.emplace(group.Id, group.FirstName);
+    if (firstNames.empty()) return 0;
     const auto growthOf = [&](const TCharacterDocument& ADocument, TAtariGraphicsMode ADocumentMode) {
         std::int64_t growth = 0;
         if (!HasCharacterSection(ADocumentMode, &ADocument)) return growth;
-        for (int i = 0; i < ADocument.CharacterSetCount(); ++i) {
-            const TCharacterSet& set = ADocument.GetCharacterSet(i);
-            const auto group = std::find_if(groups.begin(), groups.end(),
-                                            [&set](const auto& g) { return g.first == set.SharedGroupId(); });
-            if (group == groups.end()) continue;
-            growth += static_cast<std::int64_t>(CharacterSetFileName(group->second->SourceFileName()).size()) -
-                      static_cast<std::int64_t>(CharacterSetFileName(set.SourceFileName()).size());
+        for (const TSharedSetGroup& group : AChecks.SharedSetGroups(ADocument)) {
+            const auto first = firstNames.find(group.Id);
+            if (first != firstNames.end())
+                growth += group.Sets * static_cast<std::int64_t>(first->second) - group.Names;
         }
         return growth;
     };
@@ -283,11 +274,11 @@ namespace {
 
 TProjectFileVerdict JudgeLiveProject(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                      bool AOptimizeCharacters, bool AJudging, TProjectFileVerdictCache* ACache,
-                                     const TLiveProjectStep& AStep)
+                                     const TLiveProjectStep& AStep, TProjectFileCountMemo* AMemo = nullptr)
 {
     const TScreenWorldProject* project = &AContext.Project();
     const TScreenDocument* active = AContext.ActiveScreen();
-    TProjectFileChecks checks(AJudging, ACache);
+    TProjectFileChecks checks(AJudging, ACache, AMemo);
     TBinaryWriter counter;
     TProjectFileSize size;
     TScreensStandIns standIns;
@@ -360,7 +351,7 @@ TProjectFileVerdict JudgeLiveProject(const TActiveScreenContext& AContext, const
                 others.emplace_back(screen->CharacterDocument, screen->GraphicsMode);
         if (AStep.AddedScreen != nullptr && AStep.AddedScreen != open)
             others.emplace_back(&AStep.AddedScreen->CharacterDocument(), AStep.AddedScreen->GraphicsMode());
-        size.Total += SharedSetNameGrowth(*top->CharacterDocument, top->GraphicsMode, others);
+        size.Total += SharedSetNameGrowth(checks, *top->CharacterDocument, top->GraphicsMode, others);
     }
     return FinishVerdict(checks, size);
 }
@@ -374,9 +365,17 @@ TProjectFileVerdict JudgeLiveProjectFile(const TActiveScreenContext& AContext, c
 }
 
 TProjectFileTotals MeasureLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
-                                          bool AOptimizeCharacters, const TLiveProjectStep& AStep)
+                                          bool AOptimizeCharacters, const TLiveProjectStep& AStep,
+                                          TProjectFileCountMemo* AMemo)
 {
-    return JudgeLiveProject(AContext, ATiles, AOptimizeCharacters, false, nullptr, AStep).Totals;
+    return JudgeLiveProject(AContext, ATiles, AOptimizeCharacters, false, nullptr, AStep, AMemo).Totals;
+}
+
+void KeepLiveProjectSets(TProjectFileCountMemo& AMemo, const TActiveScreenContext& AContext)
+{
+    if (const TCharacterDocument* live = AContext.CurrentCharacterDocument()) AMemo.Keep(*live);
+    const TScreenWorldProject& project = AContext.Project();
+    for (int i = 0; i < project.ScreenCount(); ++i) AMemo.Keep(project.GetScreen(i).CharacterDocument());
 }
 
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,

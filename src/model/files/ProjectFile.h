@@ -134,9 +134,14 @@ struct TLiveProjectStep {
     const TScreenDocument* OpenedScreen = nullptr;
 };
 // The totals of the file a save writes after such a step (the characters prepared as the save
-// prepares them, as JudgeLiveProjectFile counts them). Nothing changes.
+// prepares them, as JudgeLiveProjectFile counts them). Nothing changes. AMemo, when given, keeps
+// what the sets of the documents it keeps take, for steps tried one after another on a project
+// that stays as it is.
 TProjectFileTotals MeasureLiveProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
-                                          bool AOptimizeCharacters, const TLiveProjectStep& AStep);
+                                          bool AOptimizeCharacters, const TLiveProjectStep& AStep,
+                                          TProjectFileCountMemo* AMemo = nullptr);
+// Has AMemo keep the sets of the live characters of AContext and of every screen of its project.
+void KeepLiveProjectSets(TProjectFileCountMemo& AMemo, const TActiveScreenContext& AContext);
 
 // Builds the file, then replaces AFileName atomically: a failed save leaves the old file as it was.
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,

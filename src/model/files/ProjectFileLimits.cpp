@@ -223,11 +223,17 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
 
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
 {
+    return MeasureProjectFile(AScreens, ATiles, TScreensStandIns{});
+}
+
+TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles,
+                                      const TScreensStandIns& AStandIns)
+{
     // Counted by the writers, which put every total in the checks as they go.
     TProjectFileChecks checks(false);
     TBinaryWriter counter;
     WriteTileSection(counter, ATiles, &checks);
-    WriteScreensSection(counter, AScreens, 0, nullptr, nullptr, &checks);
+    WriteScreensSection(counter, AScreens, 0, AStandIns, nullptr, &checks);
     TProjectFileTotals totals = checks.TakeVerdict().Totals;
     totals.FileBytes = static_cast<std::int64_t>(counter.Size());
     return totals;
@@ -293,16 +299,17 @@ TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession)
     return MeasureProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(), ASession.CharacterOptimization());
 }
 
-TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep)
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep,
+                                      TProjectFileCountMemo* AMemo)
 {
     return MeasureLiveProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(),
-                                  ASession.CharacterOptimization(), AStep);
+                                  ASession.CharacterOptimization(), AStep, AMemo);
 }
 
 TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
-                                     const TLiveProjectStep& AStep)
+                                     const TLiveProjectStep& AStep, TProjectFileCountMemo* AMemo)
 {
-    return MeasureProjectFile(ASession, AStep) - ANow;
+    return MeasureProjectFile(ASession, AStep, AMemo) - ANow;
 }
 
 TProjectFileTotals ProjectFileGrowthAside(const TProjectFileTotals& ANow, const TProjectFileTotals& ABefore,

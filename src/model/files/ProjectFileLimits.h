@@ -26,10 +26,12 @@ class TCharacterDocument;
 class TDliAutomationCollection;
 class TDliColorProgram;
 class TEditorSession;
+class TProjectFileCountMemo;
 class TScreenDocument;
 class TScreenWorldProject;
 class TTileProject;
 struct TLiveProjectStep;
+struct TScreensStandIns;
 
 inline constexpr int ProjectMaxScreens = 4096;
 inline constexpr int ProjectMaxWorldMaps = 4096;
@@ -137,6 +139,9 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
 // sections as written (a null one writes its flag alone), so that a difference of two such
 // measures is what a step adds to the file.
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles);
+// The same with AStandIns counted in the screens section (ProjectScreensSection.h).
+TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles,
+                                      const TScreensStandIns& AStandIns);
 // As a save of the live document writes it: the active screen has the live picture, which the
 // save stores into it first, and in a character mode the layout the save captures from it.
 // FileBytes is the whole file (JudgeLiveProjectFile); nothing changes.
@@ -144,11 +149,12 @@ TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, cons
                                       bool AOptimizeCharacters = true);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
 // The same as the session's project will be after a step that does AStep to its screens
-// (MeasureLiveProjectFile).
-TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep);
+// (MeasureLiveProjectFile, with AMemo).
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiveProjectStep& AStep,
+                                      TProjectFileCountMemo* AMemo = nullptr);
 // What such a step adds to the file: the project after it less the project measured as ANow.
 TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
-                                     const TLiveProjectStep& AStep);
+                                     const TLiveProjectStep& AStep, TProjectFileCountMemo* AMemo = nullptr);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
 // pixels, its layout's cells and the bytes the picture takes in the file (its pixels and mask at
 // the top and in the screen, and in a character mode its character screen there and its layout;

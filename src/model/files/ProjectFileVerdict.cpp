@@ -161,10 +161,35 @@ void TProjectFileVerdictCache::EndRun()
     std::erase_if(FMaps, [this](const auto& AEntry) { return AEntry.second.Run != FRun; });
 }
 
+// --- the memo -------------------------------------------------------------------------------------
+
+void TProjectFileCountMemo::Keep(const TCharacterDocument& ADocument) { FKept.try_emplace(&ADocument); }
+
+void TProjectFileCountMemo::Forget(const TCharacterDocument& ADocument) { FKept.erase(&ADocument); }
+
+TCharacterSetsCount TProjectFileCountMemo::CharacterSets(const TCharacterDocument& ADocument)
+{
+    const auto kept = FKept.find(&ADocument);
+    if (kept == FKept.end()) return CountCharacterSets(ADocument);
+    if (!kept->second.Sets) kept->second.Sets = CountCharacterSets(ADocument);
+    return *kept->second.Sets;
+}
+
+const std::vector<TSharedSetGroup>& TProjectFileCountMemo::SharedSetGroups(const TCharacterDocument& ADocument)
+{
+    const auto kept = FKept.find(&ADocument);
+    if (kept == FKept.end()) {
+        FCounted = orvik::SharedSetGroups(ADocument);
+        return FCounted;
+    }
+    if (!kept->second.Groups) kept->second.Groups = orvik::SharedSetGroups(ADocument);
+    return *kept->second.Groups;
+}
+
 // --- the checks -----------------------------------------------------------------------------------
 
-TProjectFileChecks::TProjectFileChecks(bool AJudging, TProjectFileVerdictCache* ACache)
-    : FJudging(AJudging), FCache(AJudging ? ACache : nullptr)
+TProjectFileChecks::TProjectFileChecks(bool AJudging, TProjectFileVerdictCache* ACache, TProjectFileCountMemo* AMemo)
+    : FJudging(AJudging), FCache(AJudging ? ACache : nullptr), FMemo(AMemo != nullptr ? AMemo : &FOwnMemo)
 {
     if (FCache != nullptr) FCache->BeginRun();
     for (std::size_t i = 0; i < FBroken.size(); ++i) FBroken[i].Rule = static_cast<TProjectFileRule>(i);
@@ -204,6 +229,16 @@ void TProjectFileChecks::Cells(const TCharacterCellGrid& AGrid)
 std::vector<TWorldMapScreen> TProjectFileChecks::MapScreens(const TWorldMap& AMap)
 {
     return FCache != nullptr ? FCache->MapScreens(AMap) : WorldMapScreens(AMap);
+}
+
+TCharacterSetsCount TProjectFileChecks::CharacterSets(const TCharacterDocument& ADocument)
+{
+    return FMemo->CharacterSets(ADocument);
+}
+
+const std::vector<TSharedSetGroup>& TProjectFileChecks::SharedSetGroups(const TCharacterDocument& ADocument)
+{
+    return FMemo->SharedSetGroups(ADocument);
 }
 
 void TProjectFileChecks::Cell(const TCharacterCellRef& ACell)

@@ -5,6 +5,7 @@
 // (ProjectFileLimits.h) come with the rules that have no row: repeated ids, cells, DLI
 // automations, guides, world maps. The save refuses what its verdict refuses and nothing else;
 // the net under every undo step judges the live project the same way after a step.
+#include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileLimits.h"
 
 #include <array>
@@ -116,12 +117,34 @@ private:
     std::uint64_t FRun = 0;
 };
 
+// For counts of one project that stays as it is between them (the sizes a dialog tries): what the
+// counting writers found in the sets of the character documents they were told of, each gone
+// through once. A document is known by its address: while it is kept its sets stay as they are,
+// and it is forgotten before they change or it goes. Others are counted as always.
+class TProjectFileCountMemo {
+public:
+    void Keep(const TCharacterDocument& ADocument);
+    void Forget(const TCharacterDocument& ADocument);
+    TCharacterSetsCount CharacterSets(const TCharacterDocument& ADocument);
+    const std::vector<TSharedSetGroup>& SharedSetGroups(const TCharacterDocument& ADocument);
+
+private:
+    struct TEntry {
+        std::optional<TCharacterSetsCount> Sets;
+        std::optional<std::vector<TSharedSetGroup>> Groups;
+    };
+    std::unordered_map<const TCharacterDocument*, TEntry> FKept;
+    // The groups of a document not kept, for the reference handed out.
+    std::vector<TSharedSetGroup> FCounted;
+};
+
 // Handed to the writers as they count: they put in it every total they hold and every rule they
 // apply. A writer given none checks nothing. Without rules (AJudging false) only the totals are
 // gathered: a measure, cheaper than a verdict.
 class TProjectFileChecks {
 public:
-    explicit TProjectFileChecks(bool AJudging = true, TProjectFileVerdictCache* ACache = nullptr);
+    explicit TProjectFileChecks(bool AJudging = true, TProjectFileVerdictCache* ACache = nullptr,
+                                TProjectFileCountMemo* AMemo = nullptr);
     ~TProjectFileChecks();
     TProjectFileChecks(const TProjectFileChecks&) = delete;
     TProjectFileChecks& operator=(const TProjectFileChecks&) = delete;
@@ -145,6 +168,9 @@ public:
     // WorldMapScreens, remembered where the checks have a cache.
     std::vector<TWorldMapScreen> MapScreens(const TWorldMap& AMap);
     void Cell(const TCharacterCellRef& ACell);
+    // What the sets of ADocument take, found once where the checks have a memo that keeps it.
+    TCharacterSetsCount CharacterSets(const TCharacterDocument& ADocument);
+    const std::vector<TSharedSetGroup>& SharedSetGroups(const TCharacterDocument& ADocument);
     // Ids the reader adds one by one and refuses repeated; AMessage is a message default naming the
     // id with %d.
     void UniqueIds(std::vector<std::uint32_t>& AIds, std::string_view AMessage);
@@ -156,6 +182,9 @@ private:
 
     bool FJudging;
     TProjectFileVerdictCache* FCache;
+    // Keeps nothing: for checks given no memo.
+    TProjectFileCountMemo FOwnMemo;
+    TProjectFileCountMemo* FMemo;
     TProjectFileVerdict FVerdict;
     std::array<TProjectFileBrokenRule, ProjectFileRuleCount> FBroken;
 };

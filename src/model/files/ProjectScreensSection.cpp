@@ -527,11 +527,15 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
         return;
     }
     const TScreenWorldProject& project = *AProject;
+    const std::vector<TWorldMapStandIn>& addedMaps = AStandIns.AddedMaps;
+    const std::size_t mapCount = static_cast<std::size_t>(project.MapCount()) + addedMaps.size();
     if (AChecks != nullptr) {
         AChecks->Add(TProjectFileLimit::pflScreens, static_cast<std::int64_t>(sources.size()));
-        AChecks->Add(TProjectFileLimit::pflWorldMaps, project.MapCount());
+        AChecks->Add(TProjectFileLimit::pflWorldMaps, static_cast<std::int64_t>(mapCount));
         for (int i = 0; i < project.MapCount(); ++i)
             AChecks->Add(TProjectFileLimit::pflWorldMapCells, project.GetMap(i).CellCount());
+        for (const TWorldMapStandIn& map : addedMaps)
+            AChecks->Add(TProjectFileLimit::pflWorldMapCells, std::int64_t{map.Width} * map.Height);
         if (AChecks->Judging()) CheckProject(*AChecks, project, AActiveScreenId, sources);
     }
     std::vector<std::int64_t> screenBytes(sources.size(), 0);
@@ -548,18 +552,26 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     }
 
     const std::size_t mapsStart = AStream.Size();
-    AStream.WriteU16(static_cast<std::uint16_t>(project.MapCount()));
+    AStream.WriteU16(static_cast<std::uint16_t>(mapCount));
+    // A map's record; a map not made (no AMap) is counted by its size.
+    const auto writeMap = [&](std::uint32_t AId, std::string_view AName, std::string_view ADescription, int AWidth,
+                              int AHeight, const TWorldMap* AMap) {
+        AStream.WriteU32(AId);
+        WriteProjectName(AStream, AName, AChecks);
+        WriteProjectName(AStream, ADescription, AChecks);
+        AStream.WriteU16(static_cast<std::uint16_t>(AWidth));
+        AStream.WriteU16(static_cast<std::uint16_t>(AHeight));
+        if (counting || AMap == nullptr) AStream.CountBytes(4 * static_cast<std::size_t>(AWidth) * AHeight);
+        else
+            for (std::uint32_t screenId : AMap->ScreenIds()) AStream.WriteU32(screenId);
+    };
     for (int i = 0; i < project.MapCount(); ++i) {
         const TWorldMap& map = project.GetMap(i);
-        AStream.WriteU32(map.Id());
-        WriteProjectName(AStream, map.Name(), AChecks);
-        WriteProjectName(AStream, map.Description(), AChecks);
-        AStream.WriteU16(map.WidthScreens());
-        AStream.WriteU16(map.HeightScreens());
-        if (counting) AStream.CountBytes(4 * map.ScreenIds().size());
-        else
-            for (std::uint32_t screenId : map.ScreenIds()) AStream.WriteU32(screenId);
+        writeMap(map.Id(), map.Name(), map.Description(), map.WidthScreens(), map.HeightScreens(), &map);
     }
+    // Under an id the project has not given yet: every id takes four bytes.
+    for (const TWorldMapStandIn& map : addedMaps)
+        writeMap(0, map.Name, map.Description, map.Width, map.Height, nullptr);
     const std::size_t mapsEnd = AStream.Size();
 
     AStream.WriteU16(static_cast<std::uint16_t>(sources.size()));

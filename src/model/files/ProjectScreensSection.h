@@ -78,6 +78,14 @@ struct TScreenFileSource {
                                       const TCharacterMap* ALiveLayout = nullptr);
 };
 
+// A world map a count takes after the project's, not made: its cells are counted by its size.
+struct TWorldMapStandIn {
+    std::string_view Name;
+    std::string_view Description;
+    int Width = 1;
+    int Height = 1;
+};
+
 // Screens a count takes in place of the project's, for the project as a step will leave it.
 struct TScreensStandIns {
     // Each in place of its Screen.
@@ -86,8 +94,10 @@ struct TScreensStandIns {
     std::vector<TScreenFileSource> Added;
     // A screen of the project left out.
     std::uint32_t RemovedScreenId = 0;
+    // After the project's world maps, in this order.
+    std::vector<TWorldMapStandIn> AddedMaps;
 
-    bool Empty() const { return InPlace.empty() && Added.empty() && RemovedScreenId == 0; }
+    bool Empty() const { return InPlace.empty() && Added.empty() && RemovedScreenId == 0 && AddedMaps.empty(); }
 };
 
 // The bytes of each part of a written screens section, for a message that names the largest.

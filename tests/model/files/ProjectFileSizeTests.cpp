@@ -12,6 +12,8 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectFileVerdict.h"
+#include "model/files/ProjectScreensSection.h"
 #include "support/ProjectFileRoundTrip.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +232,75 @@ TEST(ProjectFileSize, TheCountIsTheBuiltFileByPart)
     EXPECT_EQ(size.WorldMaps, 2 + 4 + 2 + 5 + 2 + 11 + 4 + 24);
     EXPECT_EQ(size.LargestScreen, 1);
     EXPECT_EQ(size.LargestScreenBytes, MeasureScreenFile(context.Project().GetScreen(1)).FileBytes);
+}
+
+// Counts with a memo that keeps the project's sets, one after another, are the counts made
+// without it, the project as it is and after steps on its screens; a document forgotten is counted
+// as it has become.
+TEST(ProjectFileSize, AMemoOfTheSetsCountsWhatCountingAfreshDoes)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TEditorSession&)> Fill;
+    } cases[] = {
+        {"bitmap screens, world map, tiles, DLI and guides", BitmapProject},
+        {"character screens with shared sets", CharacterProject},
+        {"characters left in a bitmap mode", BitmapWithStaleCharacters},
+        {"characters not yet built", [](TEditorSession& s) { CharactersNotYetBuilt(s, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditorSession session(160, 192);
+        session.BindLiveDocument();
+        c.Fill(session);
+        const TScreenWorldProject& project = session.ActiveScreenContext().Project();
+        // The first screen opened (the live picture, unless it is another), and the last added and
+        // opened, a copy of the second screen's sets with it.
+        TScreenWorldProject aside;
+        TScreenDocument& added = aside.AddScreen("Nowy", 320, 200);
+        added.Assign(&project.GetScreen(project.ScreenCount() > 1 ? 1 : 0));
+        const TLiveProjectStep steps[] = {
+            {},
+            {.OpenedScreen = &project.GetScreen(project.ScreenCount() - 1)},
+            {.AddedScreen = &added, .OpenedScreen = &added},
+        };
+        TProjectFileCountMemo memo;
+        KeepLiveProjectSets(memo, session.ActiveScreenContext());
+        memo.Keep(added.CharacterDocument());
+        for (int pass = 0; pass < 2; ++pass)
+            for (const TLiveProjectStep& step : steps)
+                EXPECT_EQ(MeasureProjectFile(session, step, &memo), MeasureProjectFile(session, step));
+
+        memo.Forget(added.CharacterDocument());
+        added.CharacterDocument().AddCharacterSet().SetSourceFileName("dluga nazwa nowego zestawu.fnt");
+        EXPECT_EQ(MeasureProjectFile(session, steps[2], &memo), MeasureProjectFile(session, steps[2]));
+    }
+}
+
+// A world map a count takes by its size, not made, counts as the map made with its name,
+// description and cells.
+TEST(ProjectFileSize, AWorldMapCountedBySizeIsTheMapMade)
+{
+    const struct {
+        const char* Name;
+        const char* Description;
+        int Width, Height;
+    } cases[] = {
+        {"Swiat", "", 1, 1},
+        {"Mapa o dluzszej nazwie", "Kraina na polnocy", 30, 20},
+        {"", "", 4096, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenWorldProject project;
+        project.AddScreen("Ekran", 8, 8);
+        project.AddMap("Stara", 3, 2);
+        TScreensStandIns standIns;
+        standIns.AddedMaps.push_back({c.Name, c.Description, c.Width, c.Height});
+        const TProjectFileTotals counted = MeasureProjectFile(&project, nullptr, standIns);
+        project.AddMap(c.Name, c.Width, c.Height).SetDescription(c.Description);
+        EXPECT_EQ(counted, MeasureProjectFile(&project, nullptr));
+    }
 }
 
 } // namespace project_file_size_tests
