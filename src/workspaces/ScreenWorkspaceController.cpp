@@ -2,6 +2,8 @@
 
 #include "model/AtariColorRegisters.h"
 #include "model/CharacterGraphics.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 
