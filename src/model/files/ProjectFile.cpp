@@ -150,18 +150,7 @@ const TCharacterDocument* SavedCharacters(const TScreenFileSource& APicture, boo
 std::optional<TScreenFileSource> LivePictureOf(const TActiveScreenContext& AContext)
 {
     if (AContext.CurrentImage() == nullptr || AContext.CurrentMask() == nullptr) return std::nullopt;
-    TScreenFileSource picture;
-    picture.Image = AContext.CurrentImage();
-    picture.Mask = AContext.CurrentMask();
-    picture.CharacterDocument = AContext.CurrentCharacterDocument();
-    picture.DliProgram = AContext.CurrentDliProgram();
-    picture.PmgDocument = AContext.CurrentPmgDocument();
-    picture.PaletteSlots = AContext.CurrentPaletteSlots();
-    picture.GraphicsMode = AContext.CurrentGraphicsMode();
-    picture.ColorRegisters = AContext.CurrentColorRegisters();
-    picture.ProportionalPixels = AContext.CurrentProportionalPixels();
-    picture.ScreenGeometry = AContext.CurrentScreenGeometry();
-    return picture;
+    return TScreenFileSource::LivePicture(AContext);
 }
 
 // The part of a file too large to be read again that takes the most.

@@ -418,17 +418,12 @@ TScreenFileSource TScreenFileSource::Of(const TScreenDocument& AScreen)
     return source;
 }
 
-TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext& AContext,
-                                                        const TCharacterDocument* ACharacters)
+TScreenFileSource TScreenFileSource::LivePicture(const TActiveScreenContext& AContext)
 {
-    const TScreenDocument* active = AContext.ActiveScreen();
-    if (active == nullptr) throw EInvalidOperation(AppMessageText("Brak aktywnego ekranu do zmierzenia."));
-    const TScreenDocument& screen = *active;
-    if (!AContext.LiveDocumentBound()) return Of(screen);
     TScreenFileSource picture;
     picture.Image = AContext.CurrentImage();
     picture.Mask = AContext.CurrentMask();
-    picture.CharacterDocument = ACharacters != nullptr ? ACharacters : AContext.CurrentCharacterDocument();
+    picture.CharacterDocument = AContext.CurrentCharacterDocument();
     picture.DliProgram = AContext.CurrentDliProgram();
     picture.PmgDocument = AContext.CurrentPmgDocument();
     picture.PaletteSlots = AContext.CurrentPaletteSlots();
@@ -436,6 +431,18 @@ TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext
     picture.ColorRegisters = AContext.CurrentColorRegisters();
     picture.ProportionalPixels = AContext.CurrentProportionalPixels();
     picture.ScreenGeometry = AContext.CurrentScreenGeometry();
+    return picture;
+}
+
+TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext& AContext,
+                                                        const TCharacterDocument* ACharacters)
+{
+    const TScreenDocument* active = AContext.ActiveScreen();
+    if (active == nullptr) throw EInvalidOperation(AppMessageText("Brak aktywnego ekranu do zmierzenia."));
+    const TScreenDocument& screen = *active;
+    if (!AContext.LiveDocumentBound()) return Of(screen);
+    TScreenFileSource picture = LivePicture(AContext);
+    if (ACharacters != nullptr) picture.CharacterDocument = ACharacters;
     // As a capture clamps them.
     picture.TileWidth = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileWidth(), 1, 0xFFFF));
     picture.TileHeight = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileHeight(), 1, 0xFFFF));

@@ -63,6 +63,9 @@ struct TScreenFileSource {
     int GuideCount = 0;
 
     static TScreenFileSource Of(const TScreenDocument& AScreen);
+    // The live picture, documents and settings of AContext, no screen's: what the top of the file
+    // holds.
+    static TScreenFileSource LivePicture(const TActiveScreenContext& AContext);
     // The active screen of AContext as a save of its bound live documents writes it: the live
     // picture, documents and settings, in a character mode the layout captured from the live
     // characters (a live layout, when there is one, in its place), the guides brought into the

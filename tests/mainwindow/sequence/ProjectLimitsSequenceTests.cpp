@@ -7,6 +7,8 @@
 // net. A failure names the seed and every step taken.
 #include "mainwindow/ui/MainFormFixture.h"
 
+#include "MemoryFolder.h"
+
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/DliTableImport.h"
@@ -57,8 +59,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -81,42 +81,6 @@ namespace {
 namespace fs = std::filesystem;
 using TRandom = std::mt19937;
 using enum TAtariGraphicsMode;
-
-// A folder of the test's own, in memory where the system has a memory file system: the program's
-// save waits for the disk after every step, and the projects near the limits are up to 1 GiB. The
-// folders of runs that were killed (their process is gone) are removed first: memory is not freed
-// by a reboot that never comes.
-class TSequenceFolder {
-public:
-    TSequenceFolder()
-    {
-        std::error_code error;
-        const fs::path memory = "/dev/shm";
-        const fs::path base = fs::is_directory(memory, error) ? memory : fs::temp_directory_path();
-        const std::string prefix = "orvik-sequence-";
-        for (const fs::directory_entry& entry : fs::directory_iterator(base, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) != 0) continue;
-            const std::string pid = name.substr(prefix.size());
-            if (!pid.empty() && !fs::exists(fs::path("/proc") / pid, error)) fs::remove_all(entry.path(), error);
-        }
-        FPath = base / (prefix + std::to_string(::getpid()));
-        fs::remove_all(FPath, error);
-        fs::create_directories(FPath);
-    }
-    ~TSequenceFolder()
-    {
-        std::error_code error;
-        fs::remove_all(FPath, error);
-    }
-    TSequenceFolder(const TSequenceFolder&) = delete;
-    TSequenceFolder& operator=(const TSequenceFolder&) = delete;
-
-    const fs::path& Path() const { return FPath; }
-
-private:
-    fs::path FPath;
-};
 
 std::vector<std::uint8_t> ReadWhole(const fs::path& AFile)
 {
@@ -1367,7 +1331,7 @@ class ProjectLimitsSequence : public test::TMainFormFixture, public ::testing::W
 TEST_P(ProjectLimitsSequence, EveryStepSavesAndOpensOrIsRefusedWithNothingChanged)
 {
     const TScenario& scenario = GetParam();
-    const TSequenceFolder folder;
+    const test::TMemoryFolder folder;
     TSequence sequence(*Form, folder.Path());
     sequence.Focus = scenario.Limit;
     const auto started = std::chrono::steady_clock::now();

@@ -5,6 +5,8 @@
 // what the step touches.
 #include "mainwindow/ui/MainFormFixture.h"
 
+#include "MemoryFolder.h"
+
 #include "canvas/MainCanvasController.h"
 #include "exchange/PngPictureExport.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -41,8 +43,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -62,30 +62,7 @@ using enum TAtariGraphicsMode;
 
 constexpr std::int64_t MostBytes = static_cast<std::int64_t>(ProjectFileMaxBytes);
 
-// A folder in memory where the system has one: a project near the limit is saved there.
-class TMemoryFolder {
-public:
-    TMemoryFolder()
-    {
-        std::error_code error;
-        const fs::path memory = "/dev/shm";
-        FPath = (fs::is_directory(memory, error) ? memory : fs::temp_directory_path()) /
-                ("orvik-step-count-" + std::to_string(::getpid()));
-        fs::remove_all(FPath, error);
-        fs::create_directories(FPath);
-    }
-    ~TMemoryFolder()
-    {
-        std::error_code error;
-        fs::remove_all(FPath, error);
-    }
-    TMemoryFolder(const TMemoryFolder&) = delete;
-    TMemoryFolder& operator=(const TMemoryFolder&) = delete;
-    fs::path operator/(const std::string& AName) const { return FPath / AName; }
-
-private:
-    fs::path FPath;
-};
+using test::TMemoryFolder;
 
 class StepCounts : public test::TMainFormFixture {
 public:

@@ -323,66 +323,33 @@ TEST_F(MainFormScreensTest, DuplicatingTheOpenScreenCopiesItsPictureAsItIsNow)
     EXPECT_EQ(Form->Session().UndoManager().Count(), undo + 1);
 }
 
-// A screen renamed to 30,000 euro signs (90,000 bytes of UTF-8, past the 65,535 a name takes in
-// the project file) is refused while the question is open: the reason is shown, the question comes
-// back with the name pasted in, and cancelled then, the screen keeps its name and no step is made.
-TEST_F(MainFormScreensTest, ARenameTooLongForTheProjectFileKeepsItsQuestionOpen)
-{
-    InstallAppMessageBoxAdapter();
-    TEditorSession& session = Form->Session();
-    const std::uint32_t id = session.ActiveScreenContext().ActiveScreenId();
-    const std::string name = Project().FindScreenById(id)->Name();
-    session.SetModified(false);
-    const int undo = session.UndoManager().Count();
-    const QString pasted(30000, QChar(0x20AC));
-    std::vector<std::string> boxes;
-    std::vector<QString> shown;
-    TModalAnswer answer([&](QWidget& AWindow) {
-        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
-            boxes.push_back(box->text().toStdString());
-            return box->button(QMessageBox::Ok)->click();
-        }
-        auto* query = qobject_cast<QInputDialog*>(&AWindow);
-        ASSERT_NE(query, nullptr);
-        auto* edit = query->findChild<QLineEdit*>();
-        shown.push_back(edit->text());
-        if (shown.size() > 1) return query->reject();
-        edit->selectAll();
-        edit->insert(pasted);
-        query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    Form->ScreenFeature()->RenameScreen(id);
-
-    EXPECT_EQ(boxes, std::vector<std::string>{Format(
-                         "Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
-                         {AppNumberText(90000), AppNumberText(65535)})});
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].toStdString(), name);
-    EXPECT_EQ(shown[1], pasted);
-    EXPECT_EQ(Project().FindScreenById(id)->Name(), name);
-    EXPECT_EQ(session.UndoManager().Count(), undo);
-    EXPECT_FALSE(session.Modified());
-}
-
 // A name is taken as pasted, however long: Rename screen shows a name of 40,000 letters whole and
-// takes a pasted one of 40,000 whole; a paste of 70,000 letters (past the 65,535 bytes a name takes
-// in the project file) is refused with its reason and comes back whole in the question, never cut
-// to fit the field.
+// takes a pasted one of 40,000 whole. A paste past the 65,535 bytes a name takes in the project file
+// (70,000 letters; 30,000 euro signs, 90,000 bytes of UTF-8) is refused while the question is open:
+// the reason is shown, the question comes back with the paste whole, never cut to fit the field, and
+// cancelled then, the screen keeps its name and no step is made.
 TEST_F(MainFormScreensTest, RenameScreenTakesAWholePaste)
 {
     InstallAppMessageBoxAdapter();
     struct TCase {
         const char* Name;
-        int Pasted;
+        QString Pasted;
+        int Bytes;
         bool Taken;
     };
-    const TCase cases[] = {{"40,000 letters", 40000, true}, {"70,000 letters", 70000, false}};
-    const std::uint32_t id = Form->Session().ActiveScreenContext().ActiveScreenId();
+    const TCase cases[] = {
+        {"40,000 letters", QString(40000, QLatin1Char('a')), 40000, true},
+        {"70,000 letters", QString(70000, QLatin1Char('a')), 70000, false},
+        {"30,000 euro signs", QString(30000, QChar(0x20AC)), 90000, false},
+    };
+    TEditorSession& session = Form->Session();
+    const std::uint32_t id = session.ActiveScreenContext().ActiveScreenId();
     const std::string held(40000, 'b');
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Project().FindScreenById(id)->SetName(held);
-        const QString pasted(c.Pasted, QLatin1Char('a'));
+        session.SetModified(false);
+        const int undo = session.UndoManager().Count();
         std::vector<std::string> boxes;
         std::vector<QString> shown;
         TModalAnswer answer([&](QWidget& AWindow) {
@@ -396,23 +363,25 @@ TEST_F(MainFormScreensTest, RenameScreenTakesAWholePaste)
             shown.push_back(edit->text());
             if (shown.size() > 1) return query->reject();
             edit->selectAll();
-            edit->insert(pasted);
+            edit->insert(c.Pasted);
             query->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         Form->ScreenFeature()->RenameScreen(id);
 
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown[0].size(), held.size()) << "the name held, as the question showed it";
+        EXPECT_EQ(shown[0].toStdString(), held) << "the name held, as the question showed it";
         if (c.Taken) {
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(Project().FindScreenById(id)->Name().size(), static_cast<std::size_t>(c.Pasted));
+            EXPECT_EQ(Project().FindScreenById(id)->Name(), c.Pasted.toStdString());
         } else {
             EXPECT_EQ(boxes, std::vector<std::string>{Format(
                                  "Nazwa ma %s bajtow w UTF-8, a plik projektu zapisuje nazwy do %s bajtow. Skroc ja.",
-                                 {AppNumberText(c.Pasted), AppNumberText(65535)})});
+                                 {AppNumberText(c.Bytes), AppNumberText(65535)})});
             ASSERT_EQ(shown.size(), 2u);
-            EXPECT_EQ(shown[1], pasted);
+            EXPECT_EQ(shown[1], c.Pasted);
             EXPECT_EQ(Project().FindScreenById(id)->Name(), held);
+            EXPECT_EQ(session.UndoManager().Count(), undo);
+            EXPECT_FALSE(session.Modified());
         }
     }
 }
