@@ -384,6 +384,37 @@ std::vector<TCountedStep> CountedSteps()
          [](StepCounts& T, const TMemoryFolder&) {
              T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcDuplicate, T.Target);
          }},
+        {"RenameScreen",
+         [](StepCounts& T, const TMemoryFolder&) {
+             AddLargeScreen(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->RenameScreen(T.Target); }},
+        // A save captures the open character screen's layout under its name: the name is written
+        // twice, also where the layout was captured under the name it had.
+        {"RenameOpenCharacterScreen",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             T.Session().ActiveScreenContext().ActiveScreen()->CaptureCharacterLayout(&T.Session().CharacterDocument());
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->RenameScreen(T.ActiveId()); }},
+        {"RenameWorldMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Target = T.Screens().AddMap("Swiat", 40, 30).Id();
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcRename, T.Target);
+         }},
+        {"ResizeWorldMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Target = T.Screens().AddMap("Swiat", 40, 30).Id();
+             T.Enter = SizeEntries(50, 40);
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcResize, T.Target);
+         }},
         // Mono hires data as a screen of its own, opened: its picture takes the top of the file.
         {"AtariImportAsNewScreen",
          [](StepCounts& T, const TMemoryFolder& AFolder) {
