@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -247,11 +248,21 @@ bool TScreenFeatureCoordinator::ProjectCanGrow(const TProjectFileTotals& AAdded,
     return false;
 }
 
-TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const
+TProjectFileTotals TScreenFeatureCoordinator::ScreenNameGrowth(const std::string& AName) const
+{
+    const TScreenDocument* active = FSession->ActiveScreenContext().ActiveScreen();
+    const std::string name(TrimBlanks(AName));
+    if (active == nullptr || name.empty() || name == active->Name()) return {};
+    return LiveProjectGrowth(*FSession, MeasureProjectFile(*FSession),
+                             {.RenamedScreenId = active->Id(), .NewName = name});
+}
+
+TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewScreenOptions& AOptions,
+                                                                     const TProjectFileTotals& ANameGrowth) const
 {
     // Only the result counts: the steps on the way (a mode change that first makes the picture
     // taller) are never saved.
-    return LivePictureGrowth(*FSession, AOptions.Width, AOptions.Height, AOptions.GraphicsMode);
+    return LivePictureGrowth(*FSession, AOptions.Width, AOptions.Height, AOptions.GraphicsMode) + ANameGrowth;
 }
 
 // ---- screens ----
@@ -405,7 +416,13 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
     TNewScreenOptions result = defaults;
     const TDialogAcceptCheck<TNewScreenOptions> fits = screen_feature_coordinator_cpp::GrowthCheck<TNewScreenOptions>(
         MeasureProjectFile(*FSession), AppMessageText("Parametry ekranu"),
-        [this](const TNewScreenOptions& AOptions) { return ScreenPropertiesGrowth(AOptions); },
+        // The name is counted once for the sizes a proposal tries with it.
+        [this, names = std::make_shared<std::map<std::string, TProjectFileTotals>>()](
+            const TNewScreenOptions& AOptions) {
+            auto named = names->find(AOptions.Name);
+            if (named == names->end()) named = names->emplace(AOptions.Name, ScreenNameGrowth(AOptions.Name)).first;
+            return ScreenPropertiesGrowth(AOptions, named->second);
+        },
         screen_feature_coordinator_cpp::ScreenOfFittingSize({FSession->Image().Width(), FSession->Image().Height()}));
     if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, fits, result))
         return;
@@ -417,7 +434,9 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
-    if (!ProjectCanGrow(ScreenPropertiesGrowth(AOptions), AppMessageText("Parametry ekranu"))) return;
+    if (!ProjectCanGrow(ScreenPropertiesGrowth(AOptions, ScreenNameGrowth(AOptions.Name)),
+                        AppMessageText("Parametry ekranu")))
+        return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
     const std::string fileName = FSession->CurrentFileName();

@@ -23,6 +23,7 @@
 #include "platform/AppText.h"
 #include "platform/CanvasSurface.h"
 #include "platform/qt/AppEvents.h"
+#include "shell/ui/DimensionSpinEdit.h"
 #include "support/ProjectFileTotalsPrinter.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -308,6 +309,16 @@ void AddLargeScreen(StepCounts& T, TAtariGraphicsMode AMode = agmFourColorWide)
     T.Target = screen.Id();
 }
 
+// The canvas size dialog's entries: 320 x 200.
+void CanvasSizeEntries(StepCounts& T)
+{
+    T.Ok = "CanvasSizeOkButton";
+    T.Enter = [](QWidget& AWindow) {
+        AWindow.findChild<TDimensionSpinEdit*>(QStringLiteral("CanvasWidthEdit"))->SetValuePixels(320);
+        AWindow.findChild<TDimensionSpinEdit*>(QStringLiteral("CanvasHeightEdit"))->SetValuePixels(200);
+    };
+}
+
 std::vector<TCountedStep> CountedSteps()
 {
     return {
@@ -366,6 +377,25 @@ std::vector<TCountedStep> CountedSteps()
          false},
         {"ScreenProperties", [](StepCounts& T, const TMemoryFolder&) { T.Enter = SizeEntries(320, 200); },
          [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->EditScreenProperties(T.ActiveId()); }},
+        // A longer name with a larger picture: the name is written twice, as the screen's and its
+        // layout's.
+        {"ScreenPropertiesOfCharacters",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             T.Enter = [](QWidget& AWindow) {
+                 Type(AWindow, "NameEdit", QStringLiteral("Ekran o dluzszej nazwie"));
+                 SizeEntries(320, 200)(AWindow);
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->EditScreenProperties(T.ActiveId()); }},
+        {"CanvasSize", [](StepCounts& T, const TMemoryFolder&) { CanvasSizeEntries(T); },
+         [](StepCounts& T, const TMemoryFolder&) { T.ClickButton(TIconButtonId::ibResizeCanvas); }},
+        {"CanvasSizeOfCharacters",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             CanvasSizeEntries(T);
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.ClickButton(TIconButtonId::ibResizeCanvas); }},
         {"NewWorldMap", [](StepCounts& T, const TMemoryFolder&) { T.Enter = SizeEntries(30, 20); },
          [](StepCounts& T, const TMemoryFolder&) {
              T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcNew, 0);
