@@ -135,7 +135,7 @@ struct TLiveProjectStep {
     const TScreenDocument* OpenedScreen = nullptr;
     // A screen of the project the step names NewName.
     std::uint32_t RenamedScreenId = 0;
-    std::string_view NewName;
+    std::string_view NewName = {};
 };
 // The totals of the file a save writes after such a step (the characters prepared as the save
 // prepares them, as JudgeLiveProjectFile counts them). Nothing changes. AMemo, when given, keeps
