@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,16 +90,17 @@ private:
 };
 
 // What a world map adds to a project measured as ANow, counted by the writers: a project of a
-// screen measured with the map AAdd puts into it (or AStandIns) and without.
+// screen measured with the map AAdd puts into it (or the maps AAfter stands for) and without it
+// (or with those ABefore stands for).
 TProjectFileTotals WorldMapGrowth(const TProjectFileTotals& ANow,
                                   const std::function<void(TScreenWorldProject&)>& AAdd,
-                                  const TScreensStandIns& AStandIns = {})
+                                  const TScreensStandIns& ABefore = {}, const TScreensStandIns& AAfter = {})
 {
     TScreenWorldProject aside;
     aside.AddScreen(std::string(), 1, 1);
-    const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr);
+    const TProjectFileTotals before = MeasureProjectFile(&aside, nullptr, ABefore);
     if (AAdd) AAdd(aside);
-    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr, AStandIns));
+    return ProjectFileGrowthAside(ANow, before, MeasureProjectFile(&aside, nullptr, AAfter));
 }
 
 // A new map of that size and name, not made: a dialog tries many sizes, up to 16,777,216 cells.
@@ -107,7 +109,19 @@ TProjectFileTotals NewWorldMapGrowth(const TProjectFileTotals& ANow, int AWidth,
 {
     TScreensStandIns map;
     map.AddedMaps.push_back({AName, {}, AWidth, AHeight});
-    return WorldMapGrowth(ANow, {}, map);
+    return WorldMapGrowth(ANow, {}, {}, map);
+}
+
+// AMap renamed to AName and sized AWidth x AHeight, counted by its size as it is and as it will
+// be: nothing is made for the sizes a dialog tries.
+TProjectFileTotals ChangedWorldMapGrowth(const TProjectFileTotals& ANow, const TWorldMap& AMap, std::string_view AName,
+                                         int AWidth, int AHeight)
+{
+    TScreensStandIns before;
+    before.AddedMaps.push_back({AMap.Name(), AMap.Description(), AMap.WidthScreens(), AMap.HeightScreens()});
+    TScreensStandIns after;
+    after.AddedMaps.push_back({AName, AMap.Description(), AWidth, AHeight});
+    return WorldMapGrowth(ANow, {}, before, after);
 }
 
 // A copy of AMap under AName, its cells with it.
@@ -234,11 +248,21 @@ bool TScreenFeatureCoordinator::ProjectCanGrow(const TProjectFileTotals& AAdded,
     return false;
 }
 
-TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const
+TProjectFileTotals TScreenFeatureCoordinator::ScreenNameGrowth(const std::string& AName) const
+{
+    const TScreenDocument* active = FSession->ActiveScreenContext().ActiveScreen();
+    const std::string name(TrimBlanks(AName));
+    if (active == nullptr || name.empty() || name == active->Name()) return {};
+    return LiveProjectGrowth(*FSession, MeasureProjectFile(*FSession),
+                             {.RenamedScreenId = active->Id(), .NewName = name});
+}
+
+TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewScreenOptions& AOptions,
+                                                                     const TProjectFileTotals& ANameGrowth) const
 {
     // Only the result counts: the steps on the way (a mode change that first makes the picture
     // taller) are never saved.
-    return LivePictureGrowth(*FSession, AOptions.Width, AOptions.Height, AOptions.GraphicsMode);
+    return LivePictureGrowth(*FSession, AOptions.Width, AOptions.Height, AOptions.GraphicsMode) + ANameGrowth;
 }
 
 // ---- screens ----
@@ -392,7 +416,13 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
     TNewScreenOptions result = defaults;
     const TDialogAcceptCheck<TNewScreenOptions> fits = screen_feature_coordinator_cpp::GrowthCheck<TNewScreenOptions>(
         MeasureProjectFile(*FSession), AppMessageText("Parametry ekranu"),
-        [this](const TNewScreenOptions& AOptions) { return ScreenPropertiesGrowth(AOptions); },
+        // The name is counted once for the sizes a proposal tries with it.
+        [this, names = std::make_shared<std::map<std::string, TProjectFileTotals>>()](
+            const TNewScreenOptions& AOptions) {
+            auto named = names->find(AOptions.Name);
+            if (named == names->end()) named = names->emplace(AOptions.Name, ScreenNameGrowth(AOptions.Name)).first;
+            return ScreenPropertiesGrowth(AOptions, named->second);
+        },
         screen_feature_coordinator_cpp::ScreenOfFittingSize({FSession->Image().Width(), FSession->Image().Height()}));
     if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, fits, result))
         return;
@@ -404,7 +434,9 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
-    if (!ProjectCanGrow(ScreenPropertiesGrowth(AOptions), AppMessageText("Parametry ekranu"))) return;
+    if (!ProjectCanGrow(ScreenPropertiesGrowth(AOptions, ScreenNameGrowth(AOptions.Name)),
+                        AppMessageText("Parametry ekranu")))
+        return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
     const std::string fileName = FSession->CurrentFileName();
@@ -601,9 +633,21 @@ void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
     TScreenDocument* screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
     if (screen == nullptr) return;
     std::string name = screen->Name();
+    const std::string step = AppMessageText("Zmiana nazwy ekranu");
+    // A longer name takes more of the file, and twice where a save names the layout after it.
+    const TDialogAcceptCheck<std::string> fits = [this, AScreenId, &step](const std::string& AName,
+                                                                          std::string& AError) {
+        if (!ProjectNameEntryFits(AName, AError)) return false;
+        const std::string trimmed(TrimBlanks(AName));
+        if (trimmed.empty()) return true;
+        const std::optional<std::string> refusal =
+            StepRefusal(MeasureProjectFile(*FSession), {.RenamedScreenId = AScreenId, .NewName = trimmed}, step);
+        if (refusal) AError = *refusal;
+        return !refusal;
+    };
     if (!FDialogs.InputQuery ||
         !FDialogs.InputQuery(AppText("dialog.screen.rename.title", "Zmien nazwe ekranu"),
-                             AppText("dialog.common.name", "Nazwa:"), ProjectNameEntryFits, name))
+                             AppText("dialog.common.name", "Nazwa:"), fits, name))
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty() || SameAsciiText(name, screen->Name())) return;
@@ -893,9 +937,17 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     }
     case C::wmcRename: {
         std::string name = map->Name();
+        const std::string step = AppMessageText("Zmiana nazwy mapy swiata");
+        const TDialogAcceptCheck<std::string> fits = [&](const std::string& AName, std::string& AError) {
+            if (!ProjectNameEntryFits(AName, AError)) return false;
+            return TrimBlanks(AName).empty() ||
+                   ProjectCanGrow(screen_feature_coordinator_cpp::ChangedWorldMapGrowth(
+                                      MeasureProjectFile(*FSession), *map, TrimBlanks(AName), map->WidthScreens(),
+                                      map->HeightScreens()),
+                                  step, AError);
+        };
         if (!FDialogs.InputQuery || !FDialogs.InputQuery(AppMessageText("Zmien nazwe mapy swiata"),
-                                                         AppText("dialog.common.name", "Nazwa:"),
-                                                         ProjectNameEntryFits, name))
+                                                         AppText("dialog.common.name", "Nazwa:"), fits, name))
             return false;
         name = std::string(TrimBlanks(name));
         if (name.empty() || SameAsciiText(name, map->Name())) return false;
@@ -911,13 +963,14 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         defaults.Height = map->HeightScreens();
         TWorldMapDialogOptions result = defaults;
         const std::string step = AppMessageText("Zmiana rozmiaru mapy swiata");
-        const auto growth = [map](const TWorldMapDialogOptions& AOptions) {
-            const std::int64_t cells = std::int64_t{AOptions.Width} * AOptions.Height - map->CellCount();
-            return TProjectFileTotals{.WorldMapCells = cells, .FileBytes = 4 * cells};
+        const TProjectFileTotals now = MeasureProjectFile(*FSession);
+        const auto growth = [map, now](const TWorldMapDialogOptions& AOptions) {
+            return screen_feature_coordinator_cpp::ChangedWorldMapGrowth(now, *map, map->Name(), AOptions.Width,
+                                                                         AOptions.Height);
         };
         const TDialogAcceptCheck<TWorldMapDialogOptions> fits =
             screen_feature_coordinator_cpp::GrowthCheck<TWorldMapDialogOptions>(
-                MeasureProjectFile(*FSession), step, growth,
+                now, step, growth,
                 screen_feature_coordinator_cpp::WorldMapOfFittingSize({map->WidthScreens(), map->HeightScreens()}));
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
             !FDialogs.ExecuteWorldMapDefinitionDialog(

@@ -257,7 +257,11 @@ private:
     bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep) const;
     // The same as a dialog's check.
     bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep, std::string& AError) const;
-    TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const;
+    // What the open screen's new name adds to the file (none for the name it has).
+    TProjectFileTotals ScreenNameGrowth(const std::string& AName) const;
+    // With ANameGrowth, that of AOptions' name.
+    TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions,
+                                              const TProjectFileTotals& ANameGrowth) const;
     // The refusal of a step named AName that does AStep to the screens of the project measured as
     // ANow, counted by the writers; an opening too large for the file says what makes room.
     std::optional<std::string> StepRefusal(const TProjectFileTotals& ANow, const TLiveProjectStep& AStep,

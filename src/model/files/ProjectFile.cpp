@@ -305,6 +305,19 @@ TProjectFileVerdict JudgeLiveProject(const TActiveScreenContext& AContext, const
         standIns.Added.push_back(TScreenFileSource::Of(*AStep.AddedScreen));
     }
 
+    if (AStep.RenamedScreenId != 0) {
+        const auto standIn = std::find_if(standIns.InPlace.begin(), standIns.InPlace.end(),
+                                          [&AStep](const TScreenFileSource& ASource) {
+                                              return ASource.Screen->Id() == AStep.RenamedScreenId;
+                                          });
+        if (standIn != standIns.InPlace.end()) {
+            standIn->Rename(AStep.NewName);
+        } else if (const TScreenDocument* renamed = project->FindScreenById(AStep.RenamedScreenId)) {
+            standIns.InPlace.push_back(TScreenFileSource::Of(*renamed));
+            standIns.InPlace.back().Rename(AStep.NewName);
+        }
+    }
+
     TProjectFileSettings settings;
     settings.ActiveScreenId = open != nullptr ? open->Id() : AContext.ActiveScreenId();
     if (!top) {

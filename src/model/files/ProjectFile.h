@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
@@ -132,6 +133,9 @@ struct TLiveProjectStep {
     // picture and written at the top; null: the active screen stays open. A screen in a character
     // mode gains the layout a save captures from it.
     const TScreenDocument* OpenedScreen = nullptr;
+    // A screen of the project the step names NewName.
+    std::uint32_t RenamedScreenId = 0;
+    std::string_view NewName = {};
 };
 // The totals of the file a save writes after such a step (the characters prepared as the save
 // prepares them, as JudgeLiveProjectFile counts them). Nothing changes. AMemo, when given, keeps

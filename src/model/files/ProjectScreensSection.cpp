@@ -58,7 +58,7 @@ void CheckScreen(TProjectFileChecks& AChecks, const TScreenFileSource& AScreen)
     const TMaskLayer& mask = *AScreen.Mask;
     const int w = image.Width();
     const int h = image.Height();
-    const std::string& name = AScreen.Screen->Name();
+    const std::string name(AScreen.Name());
     AChecks.Largest(TProjectFileLimit::pflPictureSide, std::max(w, h));
     AChecks.Add(TProjectFileLimit::pflScreenPixels, image.PixelCount());
     // The reader's limit on all layouts together; a file beyond it could not be opened again.
@@ -78,7 +78,7 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProj
     if (AChecks != nullptr) CheckScreen(*AChecks, AScreen);
 
     AStream.WriteU32(screen.Id());
-    WriteProjectName(AStream, screen.Name(), AChecks);
+    WriteProjectName(AStream, AScreen.Name(), AChecks);
     WriteProjectName(AStream, screen.Description(), AChecks);
     AStream.WriteU16(static_cast<std::uint16_t>(w));
     AStream.WriteU16(static_cast<std::uint16_t>(h));
@@ -418,6 +418,17 @@ TScreenFileSource TScreenFileSource::Of(const TScreenDocument& AScreen)
     return source;
 }
 
+std::string_view TScreenFileSource::Name() const
+{
+    return NewName ? *NewName : std::string_view(Screen->Name());
+}
+
+void TScreenFileSource::Rename(std::string_view AName)
+{
+    NewName = AName;
+    if (LayoutTakesName) LayoutName = AName;
+}
+
 TScreenFileSource TScreenFileSource::LivePicture(const TActiveScreenContext& AContext)
 {
     TScreenFileSource picture;
@@ -480,6 +491,7 @@ TScreenFileSource TScreenFileSource::Captured(const TScreenDocument& AScreen, co
         source.HasLayout = true;
         source.LayoutId = kept ? own->Id() : AScreen.Id();
         source.LayoutName = AScreen.Name();
+        source.LayoutTakesName = true;
         source.LayoutWidth = characters.Width();
         source.LayoutHeight = characters.Height();
         source.LayoutCells = nullptr;
@@ -589,7 +601,7 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     }
     if (AParts != nullptr) {
         AParts->Screens = std::move(screenBytes);
-        for (const TScreenFileSource& source : sources) AParts->Names.push_back(source.Screen->Name());
+        for (const TScreenFileSource& source : sources) AParts->Names.push_back(source.Name());
         AParts->WorldMaps = static_cast<std::int64_t>(mapsEnd - mapsStart);
     }
 }

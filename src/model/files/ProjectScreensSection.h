@@ -61,6 +61,14 @@ struct TScreenFileSource {
     const TCharacterCellGrid* LayoutCells = nullptr;
     // The guides it keeps (a capture drops those that the picture's new bounds bring together).
     int GuideCount = 0;
+    // The name it is written under when a count takes it renamed (Rename); else its screen's.
+    std::optional<std::string_view> NewName;
+    // A layout captured from the characters takes the screen's name.
+    bool LayoutTakesName = false;
+
+    std::string_view Name() const;
+    // Written under AName, as the screen will be once renamed.
+    void Rename(std::string_view AName);
 
     static TScreenFileSource Of(const TScreenDocument& AScreen);
     // The live picture, documents and settings of AContext, no screen's: what the top of the file

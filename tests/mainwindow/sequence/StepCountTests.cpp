@@ -25,6 +25,7 @@
 #include "platform/AppText.h"
 #include "platform/CanvasSurface.h"
 #include "platform/qt/AppEvents.h"
+#include "shell/ui/DimensionSpinEdit.h"
 #include "support/ProjectFileTotalsPrinter.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -285,6 +286,16 @@ void AddLargeScreen(StepCounts& T, TAtariGraphicsMode AMode = agmFourColorWide)
     T.Target = screen.Id();
 }
 
+// The canvas size dialog's entries: 320 x 200.
+void CanvasSizeEntries(StepCounts& T)
+{
+    T.Ok = "CanvasSizeOkButton";
+    T.Enter = [](QWidget& AWindow) {
+        AWindow.findChild<TDimensionSpinEdit*>(QStringLiteral("CanvasWidthEdit"))->SetValuePixels(320);
+        AWindow.findChild<TDimensionSpinEdit*>(QStringLiteral("CanvasHeightEdit"))->SetValuePixels(200);
+    };
+}
+
 std::vector<TCountedStep> CountedSteps()
 {
     return {
@@ -343,6 +354,25 @@ std::vector<TCountedStep> CountedSteps()
          false},
         {"ScreenProperties", [](StepCounts& T, const TMemoryFolder&) { T.Enter = SizeEntries(320, 200); },
          [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->EditScreenProperties(T.ActiveId()); }},
+        // A longer name with a larger picture: the name is written twice, as the screen's and its
+        // layout's.
+        {"ScreenPropertiesOfCharacters",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             T.Enter = [](QWidget& AWindow) {
+                 Type(AWindow, "NameEdit", QStringLiteral("Ekran o dluzszej nazwie"));
+                 SizeEntries(320, 200)(AWindow);
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->EditScreenProperties(T.ActiveId()); }},
+        {"CanvasSize", [](StepCounts& T, const TMemoryFolder&) { CanvasSizeEntries(T); },
+         [](StepCounts& T, const TMemoryFolder&) { T.ClickButton(TIconButtonId::ibResizeCanvas); }},
+        {"CanvasSizeOfCharacters",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             CanvasSizeEntries(T);
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.ClickButton(TIconButtonId::ibResizeCanvas); }},
         {"NewWorldMap", [](StepCounts& T, const TMemoryFolder&) { T.Enter = SizeEntries(30, 20); },
          [](StepCounts& T, const TMemoryFolder&) {
              T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcNew, 0);
@@ -360,6 +390,37 @@ std::vector<TCountedStep> CountedSteps()
          },
          [](StepCounts& T, const TMemoryFolder&) {
              T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcDuplicate, T.Target);
+         }},
+        {"RenameScreen",
+         [](StepCounts& T, const TMemoryFolder&) {
+             AddLargeScreen(T);
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->RenameScreen(T.Target); }},
+        // A save captures the open character screen's layout under its name: the name is written
+        // twice, also where the layout was captured under the name it had.
+        {"RenameOpenCharacterScreen",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             T.Session().ActiveScreenContext().ActiveScreen()->CaptureCharacterLayout(&T.Session().CharacterDocument());
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->RenameScreen(T.ActiveId()); }},
+        {"RenameWorldMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Target = T.Screens().AddMap("Swiat", 40, 30).Id();
+             T.Enter = LongerName();
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcRename, T.Target);
+         }},
+        {"ResizeWorldMap",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Target = T.Screens().AddMap("Swiat", 40, 30).Id();
+             T.Enter = SizeEntries(50, 40);
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcResize, T.Target);
          }},
         // Mono hires data as a screen of its own, opened: its picture takes the top of the file.
         {"AtariImportAsNewScreen",
