@@ -257,12 +257,18 @@ TProjectFileTotals TScreenFeatureCoordinator::ScreenNameGrowth(const std::string
                              {.RenamedScreenId = active->Id(), .NewName = name});
 }
 
-TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewScreenOptions& AOptions,
-                                                                     const TProjectFileTotals& ANameGrowth) const
+TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(TLivePictureGrowth& APicture,
+                                                                     const TNewScreenOptions& AOptions,
+                                                                     const TProjectFileTotals& ANameGrowth)
 {
     // Only the result counts: the steps on the way (a mode change that first makes the picture
-    // taller) are never saved.
-    return LivePictureGrowth(*FSession, AOptions.Width, AOptions.Height, AOptions.GraphicsMode) + ANameGrowth;
+    // taller) are never saved. A picture made a character one is sized first, as it is applied.
+    return APicture({.Width = AOptions.Width,
+                     .Height = AOptions.Height,
+                     .Mode = AOptions.GraphicsMode,
+                     .ProportionalPixels = AOptions.ProportionalPixels,
+                     .SizedFirst = true}) +
+           ANameGrowth;
 }
 
 // ---- screens ----
@@ -414,14 +420,16 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
     defaults.ProportionalPixels = FSession->ProportionalPixels();
     defaults.Geometry = FSession->ScreenGeometry();
     TNewScreenOptions result = defaults;
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
     const TDialogAcceptCheck<TNewScreenOptions> fits = screen_feature_coordinator_cpp::GrowthCheck<TNewScreenOptions>(
-        MeasureProjectFile(*FSession), AppMessageText("Parametry ekranu"),
-        // The name is counted once for the sizes a proposal tries with it.
-        [this, names = std::make_shared<std::map<std::string, TProjectFileTotals>>()](
-            const TNewScreenOptions& AOptions) {
+        now, AppMessageText("Parametry ekranu"),
+        // The name is counted once for the sizes a proposal tries with it, the picture made aside
+        // once for them all.
+        [this, names = std::make_shared<std::map<std::string, TProjectFileTotals>>(),
+         picture = std::make_shared<TLivePictureGrowth>(*FSession, now)](const TNewScreenOptions& AOptions) {
             auto named = names->find(AOptions.Name);
             if (named == names->end()) named = names->emplace(AOptions.Name, ScreenNameGrowth(AOptions.Name)).first;
-            return ScreenPropertiesGrowth(AOptions, named->second);
+            return ScreenPropertiesGrowth(*picture, AOptions, named->second);
         },
         screen_feature_coordinator_cpp::ScreenOfFittingSize({FSession->Image().Width(), FSession->Image().Height()}));
     if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, fits, result))
@@ -434,7 +442,8 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
-    if (!ProjectCanGrow(ScreenPropertiesGrowth(AOptions, ScreenNameGrowth(AOptions.Name)),
+    TLivePictureGrowth picture(*FSession);
+    if (!ProjectCanGrow(ScreenPropertiesGrowth(picture, AOptions, ScreenNameGrowth(AOptions.Name)),
                         AppMessageText("Parametry ekranu")))
         return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));

@@ -259,9 +259,9 @@ private:
     bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep, std::string& AError) const;
     // What the open screen's new name adds to the file (none for the name it has).
     TProjectFileTotals ScreenNameGrowth(const std::string& AName) const;
-    // With ANameGrowth, that of AOptions' name.
-    TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions,
-                                              const TProjectFileTotals& ANameGrowth) const;
+    // With ANameGrowth, that of AOptions' name; APicture counts the live picture they leave.
+    static TProjectFileTotals ScreenPropertiesGrowth(TLivePictureGrowth& APicture, const TNewScreenOptions& AOptions,
+                                                     const TProjectFileTotals& ANameGrowth);
     // The refusal of a step named AName that does AStep to the screens of the project measured as
     // ANow, counted by the writers; an opening too large for the file says what makes room.
     std::optional<std::string> StepRefusal(const TProjectFileTotals& ANow, const TLiveProjectStep& AStep,

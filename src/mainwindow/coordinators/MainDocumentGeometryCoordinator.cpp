@@ -77,11 +77,9 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
     ASession.Mask().Resize(AWidth, AHeight, true);
 }
 
-void CheckLivePicture(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
-                      TAtariGraphicsMode AMode, std::string_view AStep)
+void CheckLivePicture(TLivePictureGrowth& AGrowth, const TLivePictureSize& ASize, std::string_view AStep)
 {
-    if (const std::optional<std::string> refusal = LivePictureRefusal(ASession, AWidth, AHeight, AMode, AStep))
-        throw Exception(*refusal);
+    if (const std::optional<std::string> refusal = AGrowth.Refusal(ASize, AStep)) throw Exception(*refusal);
 }
 
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)
@@ -340,9 +338,11 @@ void TMainDocumentGeometryCoordinator::SetGraphicsModeOptions(TAtariGraphicsMode
     if (!ContextChangeAllowed()) return;
     // The displayed height stays, so a mode of finer rows makes the picture taller.
     const std::int32_t height = RescaledImageHeight(AMode, AProportional);
-    if (ACheckGrowth)
-        CheckLivePicture(*FSession, FSession->Image().Width(), height, AMode,
+    if (ACheckGrowth) {
+        TLivePictureGrowth growth(*FSession);
+        CheckLivePicture(growth, {FSession->Image().Width(), height, AMode, AProportional},
                          AppMessageText("Zmiana trybu graficznego"));
+    }
     if (FWorkspaceState->IsScreenLayout()) Call(FPort.ShowGraphicsScreenView);
     if (IsCharacterMode(AMode))
         ValidateCharacterModeGeometry(FSession->Image().Width(), FSession->Image().Height(), AMode);
@@ -385,11 +385,15 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
         std::optional<TCanvasSizeAnswer> answer = FPort.ShowCanvasSizeDialog(request);
         if (!answer) return;
         const bool characterMode = IsCharacterMode(request.Mode);
+        TLivePictureGrowth growth(*FSession);
+        const auto sized = [&](const TCanvasSizeAnswer& AAnswer) {
+            return TLivePictureSize{AAnswer.Width, AAnswer.Height, request.Mode, FSession->ProportionalPixels()};
+        };
         // A size the project file could not hold is told, and the dialog comes back with it.
         for (TCanvasSizeRequest shown = request; !answer->Crop;) {
             if (answer->Width <= 0 || answer->Height <= 0) break;
-            const std::optional<std::string> refusal = LivePictureRefusal(
-                *FSession, answer->Width, answer->Height, request.Mode, AppMessageText("Zmiana rozmiaru plotna"));
+            const std::optional<std::string> refusal =
+                growth.Refusal(sized(*answer), AppMessageText("Zmiana rozmiaru plotna"));
             if (!refusal) break;
             Call(FPort.ShowError, *refusal);
             shown.Width = answer->Width;
@@ -409,8 +413,7 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
             if (answer->Width <= 0 || answer->Height <= 0)
                 throw EArgumentOutOfRangeException(AppMessageText("Rozmiar obrazu musi byc dodatni."));
             if (characterMode) ValidateCharacterModeGeometry(answer->Width, answer->Height, request.Mode);
-            CheckLivePicture(*FSession, answer->Width, answer->Height, request.Mode,
-                             AppMessageText("Zmiana rozmiaru plotna"));
+            CheckLivePicture(growth, sized(*answer), AppMessageText("Zmiana rozmiaru plotna"));
             if (!ContextChangeAllowed()) return;
             Call(FPort.PushUndo);
             ResizeUnchecked(answer->Width, answer->Height);

@@ -266,8 +266,10 @@ void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
     // The manifest tells the picture's size: one the project file could not hold is refused before
     // a cell is read.
     const TCharacterManifestScreen screen = ReadCharacterManifestScreen(AFileName);
-    if (const std::optional<std::string> refusal = LivePictureRefusal(
-            *FSession, screen.PictureWidth(), screen.PictureHeight(), screen.GraphicsMode, step))
+    // The live picture at that size stands for the files' own before they are read; the import's
+    // check after it counts what they brought.
+    if (const std::optional<std::string> refusal = TLivePictureGrowth(*FSession).Refusal(
+            {screen.PictureWidth(), screen.PictureHeight(), screen.GraphicsMode, FSession->ProportionalPixels()}, step))
         throw Exception(AppMessageTextFmt("Pliki znakowe opisuja ekran %dx%d znakow, czyli obraz %dx%d pikseli.",
                                           {screen.Width, screen.Height, screen.PictureWidth(), screen.PictureHeight()}) +
                         "\n" + *refusal);
@@ -306,7 +308,9 @@ std::optional<TPcImageImportOptions> TMainExchangeCommands::ProposePcImportSize(
     // A block to paste leaves the picture as it is: its size is never what is refused.
     if (AOptions.Placement != TPcImageImportPlacement::pcipNewImage) return std::nullopt;
     const TAtariGraphicsMode mode = AOptions.GraphicsMode;
-    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    // The live picture at each size tried stands for the import's, read once its size is chosen:
+    // the size proposed is accepted by the count of the import itself (CheckPcImport).
+    TLivePictureGrowth growth(*FSession);
     const std::optional<TUnitSize> size =
         ProposePictureSize(mode, AOptions.TargetWidth, AOptions.TargetHeight, [&](int AWidth, int AHeight) {
             try {
@@ -315,7 +319,7 @@ std::optional<TPcImageImportOptions> TMainExchangeCommands::ProposePcImportSize(
             } catch (const std::exception&) {
                 return false;
             }
-            return !LivePictureRefusal(*FSession, now, AWidth, AHeight, mode, AStep);
+            return !growth.Refusal({AWidth, AHeight, mode, AOptions.ProportionalPixels}, AStep);
         });
     if (!size) return std::nullopt;
     TPcImageImportOptions proposal = AOptions;

@@ -1,8 +1,11 @@
 #include "model/files/ProjectFileLimits.h"
 
+#include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
+#include "model/MaskLayer.h"
 #include "model/PixelImage.h"
+#include "model/PmgGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
@@ -239,53 +242,82 @@ TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const
     return totals;
 }
 
-TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::int32_t AWidth, std::int32_t AHeight,
-                                     TAtariGraphicsMode AMode)
+namespace {
+
+// The picture at AWidth x AHeight: kept from the top left, or its rows resampled to the nearest.
+void SizePicture(TPixelImage& AImage, TMaskLayer& AMask, std::int32_t AWidth, std::int32_t AHeight, bool AResample)
 {
-    TProjectFileTotals totals;
-    const std::int64_t pixels = std::int64_t{AWidth} * AHeight;
-    totals.ScreenPixels = pixels;
-    const TScreenDocument* active = AContext.ActiveScreen();
-    const bool character = GetAtariGraphicsModeInfo(AMode).CharacterMode;
-    // Outside the character modes a save keeps the layout the screen has.
-    totals.LayoutCells = character ? CharacterModeLayoutCells(AWidth, AHeight, AMode)
-                         : active != nullptr ? LayoutCellsOf(*active)
-                                             : 0;
-    // The picture and its mask go out twice, at the top and in the active screen, and so does a
-    // character screen (a byte per cell, a set index per line); a layout takes a cell's bytes.
-    totals.FileBytes = 2 * (pixels + PackedMaskSize(AWidth, AHeight)) +
-                       static_cast<std::int64_t>(ProjectCellSize) * totals.LayoutCells;
-    if (character) {
-        const std::int64_t rows = std::max(1, AHeight / CharacterCellHeight(AMode));
-        totals.FileBytes += 2 * (totals.LayoutCells + 2 * rows);
+    const TPixelImage image = AImage;
+    const TMaskLayer mask = AMask;
+    AImage.Resize(AWidth, AHeight, true);
+    AMask.Resize(AWidth, AHeight, true);
+    const std::int32_t width = std::min(image.Width(), AWidth);
+    const std::int32_t height = AResample ? AHeight : std::min(image.Height(), AHeight);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t from =
+            AResample ? std::min<std::int32_t>(std::int64_t{image.Height()} * y / AHeight, image.Height() - 1) : y;
+        for (std::int32_t x = 0; x < width; ++x) {
+            AImage.SetPixel(x, y, image.GetPixel(x, from));
+            AMask.SetBit(x, y, mask.GetBit(x, from));
+        }
     }
-    return totals;
 }
 
-TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
-                                     TAtariGraphicsMode AMode)
+} // namespace
+
+TLivePictureGrowth::TLivePictureGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow)
+    : FSession(ASession), FNow(ANow), FMemo(std::make_unique<TProjectFileCountMemo>()),
+      FStaged(std::make_unique<TScreenDocument>(0xFFFFFFFFu, std::string(), 1, 1))
 {
-    const TActiveScreenContext& context = ASession.ActiveScreenContext();
-    return LivePictureTotals(context, AWidth, AHeight, AMode) -
-           LivePictureTotals(context, ASession.Image().Width(), ASession.Image().Height(), ASession.GraphicsMode());
+    KeepLiveProjectSets(*FMemo, ASession.ActiveScreenContext());
 }
 
-std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
+TLivePictureGrowth::TLivePictureGrowth(const TEditorSession& ASession)
+    : TLivePictureGrowth(ASession, MeasureProjectFile(ASession))
 {
-    return LivePictureRefusal(ASession, MeasureProjectFile(ASession), AWidth, AHeight, AMode, AStep);
 }
 
-std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
-                                              std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                                              std::string_view AStep)
+TLivePictureGrowth::~TLivePictureGrowth() = default;
+
+TProjectFileTotals TLivePictureGrowth::operator()(const TLivePictureSize& ASize)
 {
-    TProjectFileTotals now = ANow;
-    TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
-    // Another picture as long as the limit must not count against this one.
-    now.PictureSide = PictureSideOf(ASession.Image());
-    added.PictureSide = std::max<std::int64_t>(AWidth, AHeight) - now.PictureSide;
-    return ProjectFileGrowthRefusal(now, added, AStep);
+    TScreenDocument& staged = *FStaged;
+    staged.Capture(&FSession.LiveDocument());
+    const auto sized = [&] {
+        return staged.Image().Width() == ASize.Width && staged.Image().Height() == ASize.Height;
+    };
+    const bool character = GetAtariGraphicsModeInfo(ASize.Mode).CharacterMode;
+    if (ASize.SizedFirst && character && !sized())
+        SizePicture(staged.Image(), staged.Mask(), ASize.Width, ASize.Height, false);
+    if (ASize.Mode != staged.GraphicsMode() || ASize.ProportionalPixels != staged.ProportionalPixels()) {
+        // Scan lines per row before and after: the displayed height stays, within the canvas.
+        const std::int64_t before = ImageRowsToPmgLines(1, staged.GraphicsMode(), staged.ProportionalPixels());
+        const std::int64_t after = ImageRowsToPmgLines(1, ASize.Mode, ASize.ProportionalPixels);
+        const auto rows = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            (std::int64_t{staged.Image().Height()} * before + after / 2) / after, 1, ProjectMaxPictureSide));
+        staged.SetGraphicsMode(ASize.Mode);
+        staged.SetProportionalPixels(ASize.ProportionalPixels);
+        staged.Image().SetMaxPixelValue(MaxPixelValueForMode(ASize.Mode));
+        if (rows != staged.Image().Height())
+            SizePicture(staged.Image(), staged.Mask(), staged.Image().Width(), rows, true);
+    }
+    if (!sized()) SizePicture(staged.Image(), staged.Mask(), ASize.Width, ASize.Height, false);
+    if (character) {
+        try {
+            ConvertImageToCharacterDocument(&staged.Image(), ASize.Mode, staged.ColorRegisters(),
+                                            &staged.CharacterDocument(), FSession.CharacterOptimization());
+        } catch (const Exception&) {
+            // The step is refused by its conversion; the picture is counted as the save would take it.
+        }
+    } else {
+        staged.CharacterDocument().Clear();
+    }
+    return MeasureProjectFile(FSession, {.LivePicture = &staged}, FMemo.get()) - FNow;
+}
+
+std::optional<std::string> TLivePictureGrowth::Refusal(const TLivePictureSize& ASize, std::string_view AStep)
+{
+    return ProjectFileGrowthRefusal(FNow, (*this)(ASize), AStep);
 }
 
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,

@@ -14,6 +14,7 @@
 #include "model/files/ProjectFileFormat.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,27 +156,41 @@ TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession, const TLiv
 // What such a step adds to the file: the project after it less the project measured as ANow.
 TProjectFileTotals LiveProjectGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow,
                                      const TLiveProjectStep& AStep, TProjectFileCountMemo* AMemo = nullptr);
-// What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
-// pixels, its layout's cells and the bytes the picture takes in the file (its pixels and mask at
-// the top and in the screen, and in a character mode its character screen there and its layout;
-// the character sets are taken as they are). A step on the live picture grows the project by the
-// difference between the picture it leaves and the picture it found.
-TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::int32_t AWidth, std::int32_t AHeight,
-                                     TAtariGraphicsMode AMode);
-// That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
-TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
-                                     TAtariGraphicsMode AMode);
-// The refusal of a step named AStep that leaves the session's live picture at AWidth x AHeight in
-// AMode, if any: its growth as above, and its side held against that of the one picture it
-// replaces. (A step that brings documents of its own is counted with them by the writers:
-// MeasureProjectFile with a TLiveProjectStep.)
-std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep);
-// The same against the project measured as ANow (MeasureProjectFile of the session), for a step
-// that tries several sizes.
-std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, const TProjectFileTotals& ANow,
-                                              std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                                              std::string_view AStep);
+// A step that leaves the session's live picture at Width x Height in Mode: its content kept from
+// the top left, and a mode of other rows first resamples them (the displayed height stays), as
+// the canvas and the mode change do; in a character mode the picture is converted onto the live
+// sets.
+struct TLivePictureSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    TAtariGraphicsMode Mode = TAtariGraphicsMode::agmFourColorWide;
+    bool ProportionalPixels = false;
+    // Sized to Width x Height before the mode changes, as the screen properties size a picture
+    // made a character one.
+    bool SizedFirst = false;
+};
+// What such steps add to the project measured as ANow, counted by the writers on the picture as
+// the step leaves it: made aside from the live one, and sized and converted anew for each size a
+// dialog tries; the sets of the documents the step keeps are gone through once. Nothing changes
+// in the session, which must stay as it is while this is used.
+class TLivePictureGrowth {
+public:
+    TLivePictureGrowth(const TEditorSession& ASession, const TProjectFileTotals& ANow);
+    explicit TLivePictureGrowth(const TEditorSession& ASession);
+    ~TLivePictureGrowth();
+    TLivePictureGrowth(const TLivePictureGrowth&) = delete;
+    TLivePictureGrowth& operator=(const TLivePictureGrowth&) = delete;
+
+    TProjectFileTotals operator()(const TLivePictureSize& ASize);
+    // The refusal of a step named AStep that leaves the picture so, if any.
+    std::optional<std::string> Refusal(const TLivePictureSize& ASize, std::string_view AStep);
+
+private:
+    const TEditorSession& FSession;
+    TProjectFileTotals FNow;
+    std::unique_ptr<TProjectFileCountMemo> FMemo;
+    std::unique_ptr<TScreenDocument> FStaged;
+};
 // What a thing a step makes adds to a project measured as ANow, from a project of its own measured
 // before (ABefore) and after (AAfter) it is made there: the sums grow by the difference; a count or
 // size of one thing (a name, a set's tiles) grows only by what passes the largest ANow holds.

@@ -12,9 +12,11 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
+#include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "model/PixelImage.h"
 #include "model/files/CharacterFileSet.h"
 #include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
@@ -296,6 +298,23 @@ void CanvasSizeEntries(StepCounts& T)
     };
 }
 
+// Every pixel a colour of four at random: most character cells differ.
+void Noise(TPixelImage& AImage)
+{
+    std::uint32_t noise = 7;
+    for (std::int32_t i = 0; i < AImage.PixelCount(); ++i) {
+        noise = noise * 1103515245u + 12345u;
+        AImage.SetPixelByIndex(i, static_cast<std::uint8_t>((noise >> 16) % 4));
+    }
+}
+
+std::function<void(QWidget&)> ModeEntry(TAtariGraphicsMode AMode)
+{
+    return [AMode](QWidget& AWindow) {
+        AWindow.findChild<QComboBox*>(QStringLiteral("ModeCombo"))->setCurrentIndex(GraphicsModeListIndex(AMode));
+    };
+}
+
 std::vector<TCountedStep> CountedSteps()
 {
     return {
@@ -373,6 +392,25 @@ std::vector<TCountedStep> CountedSteps()
              CanvasSizeEntries(T);
          },
          [](StepCounts& T, const TMemoryFolder&) { T.ClickButton(TIconButtonId::ibResizeCanvas); }},
+        // Noise the conversion makes sets of, written with the picture twice; out of the
+        // characters the sets are dropped.
+        {"ScreenPropertiesIntoCharacters",
+         [](StepCounts& T, const TMemoryFolder&) {
+             Noise(T.Session().Image());
+             T.Enter = ModeEntry(agmFiveColorChar);
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->EditScreenProperties(T.ActiveId()); }},
+        {"ScreenPropertiesOutOfCharacters",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             Noise(T.Session().Image());
+             T.Form->SyncCharacterDocument(true);
+             T.Enter = [](QWidget& AWindow) {
+                 ModeEntry(agmFourColorWide)(AWindow);
+                 SizeEntries(320, 200)(AWindow);
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->EditScreenProperties(T.ActiveId()); }},
         {"NewWorldMap", [](StepCounts& T, const TMemoryFolder&) { T.Enter = SizeEntries(30, 20); },
          [](StepCounts& T, const TMemoryFolder&) {
              T.Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcNew, 0);

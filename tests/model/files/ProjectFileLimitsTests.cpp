@@ -250,14 +250,6 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
     live.CharacterSets = 1;
     live.CharacterScreenSide = 80;
     EXPECT_EQ(WithoutBytes(MeasureProjectFile(session)), WithoutBytes(live));
-    // Pixels and mask twice, then the character screen twice (cells and line sets) and the
-    // layout; outside the character modes the layout the screen keeps.
-    EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmHiresChar),
-              (TProjectFileTotals{.ScreenPixels = 40 * 16,
-                                  .LayoutCells = 5 * 2,
-                                  .FileBytes = 2 * (640 + 80) + 2 * (10 + 2 * 2) + 5 * 10}));
-    EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmMonoHires),
-              (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 30, .FileBytes = 2 * (640 + 80) + 5 * 30}));
     // The growth of a step on the live picture is what the file gains, in a bitmap mode and in
     // characters (where the live sets stay as they are).
     session.Mask().Resize(320, 200, true);
@@ -265,7 +257,7 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
         SCOPED_TRACE(static_cast<int>(mode));
         session.SetGraphicsMode(mode);
         const std::int64_t bytes = MeasureProjectFile(session).FileBytes;
-        const TProjectFileTotals growth = LivePictureGrowth(session, 200, 64, mode);
+        const TProjectFileTotals growth = TLivePictureGrowth(session)({200, 64, mode, session.ProportionalPixels()});
         session.Image().Resize(200, 64, true);
         session.Mask().Resize(200, 64, true);
         if (GetAtariGraphicsModeInfo(mode).CharacterMode) session.CharacterDocument().Screen().Resize(50, 8);
