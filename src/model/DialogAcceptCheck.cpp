@@ -30,6 +30,38 @@ std::optional<TUnitSize> ProposeFittingSize(int AColumns, int ARows, const std::
     return std::nullopt;
 }
 
+namespace {
+
+// The most of [ALow, AHigh] that AFits takes, AFits(ALow) known true and AFits taking every value
+// below one it takes: halving, so a count that stages a picture runs a few times, not once a row.
+int MostThatFits(int ALow, int AHigh, const std::function<bool(int)>& AFits)
+{
+    while (ALow < AHigh) {
+        const int middle = ALow + (AHigh - ALow + 1) / 2;
+        if (AFits(middle)) ALow = middle;
+        else AHigh = middle - 1;
+    }
+    return ALow;
+}
+
+// ProposeFittingSize for an AFits that takes every size below one it takes.
+std::optional<TUnitSize> ProposeGrowingSize(int AColumns, int ARows, const std::function<bool(int, int)>& AFits,
+                                            TUnitSize AKeep)
+{
+    const int keepColumns = std::max(AKeep.Columns, 1);
+    const int keepRows = std::max(AKeep.Rows, 1);
+    if (AColumns < keepColumns || ARows < keepRows) return std::nullopt;
+    if (ARows > keepRows && AFits(AColumns, keepRows))
+        return TUnitSize{AColumns,
+                         MostThatFits(keepRows, ARows - 1, [&](int ARowsTried) { return AFits(AColumns, ARowsTried); })};
+    if (AColumns == keepColumns || !AFits(keepColumns, keepRows)) return std::nullopt;
+    const int columns =
+        MostThatFits(keepColumns, AColumns - 1, [&](int AColumnsTried) { return AFits(AColumnsTried, keepRows); });
+    return TUnitSize{columns, MostThatFits(keepRows, ARows, [&](int ARowsTried) { return AFits(columns, ARowsTried); })};
+}
+
+} // namespace
+
 std::optional<TUnitSize> ProposePictureSize(TAtariGraphicsMode AMode, int AWidth, int AHeight,
                                             const std::function<bool(int, int)>& AFits, TUnitSize AKeep)
 {
@@ -47,7 +79,7 @@ std::optional<TUnitSize> ProposePictureSize(TAtariGraphicsMode AMode, int AWidth
     if ((columns * cellWidth != AWidth || rows * cellHeight != AHeight) && columns >= keep.Columns &&
         rows >= keep.Rows && fits(columns, rows))
         return TUnitSize{columns * cellWidth, rows * cellHeight};
-    const std::optional<TUnitSize> cells = ProposeFittingSize(columns, rows, fits, keep);
+    const std::optional<TUnitSize> cells = ProposeGrowingSize(columns, rows, fits, keep);
     if (!cells) return std::nullopt;
     return TUnitSize{cells->Columns * cellWidth, cells->Rows * cellHeight};
 }

@@ -92,7 +92,8 @@ std::optional<TUnitSize> ProposeFittingSize(int AColumns, int ARows,
 
 // The same for a picture of AWidth x AHeight pixels in AMode, in whole character cells in a
 // character mode (a size that is not is taken down to whole cells, and AKeep, in pixels, up to
-// them); the answer is in pixels.
+// them); the answer is in pixels. A picture's count grows with its size: AFits must take every size
+// below one it takes (in both sides), and the search halves the range instead of trying each row.
 std::optional<TUnitSize> ProposePictureSize(TAtariGraphicsMode AMode, int AWidth, int AHeight,
                                             const std::function<bool(int AWidth, int AHeight)>& AFits,
                                             TUnitSize AKeep = NothingToKeep);

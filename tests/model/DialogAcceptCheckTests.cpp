@@ -119,7 +119,8 @@ TEST(DialogAcceptCheck, NeverProposesLessThanWhatIsThere)
 }
 
 // Every typed size, size there and room of a small range: a proposal lies between what is there and
-// what was typed and fits, and there is one whenever any size that keeps what is there fits.
+// what was typed and fits, and there is one whenever any size that keeps what is there fits; a
+// picture's proposal is the same.
 TEST(DialogAcceptCheck, AProposalKeepsWhatIsThereWheneverOneFits)
 {
     constexpr int Side = 7;
@@ -136,6 +137,12 @@ TEST(DialogAcceptCheck, AProposalKeepsWhatIsThereWheneverOneFits)
                                                          {columns, rows, keepColumns, keepRows, room});
                         const bool keepable = keepColumns <= columns && keepRows <= rows && fits(keepColumns, keepRows);
                         ASSERT_EQ(proposal.has_value(), keepable) << trace;
+                        // A picture's search halves its range: where the count grows with the size,
+                        // it finds what trying every row finds.
+                        EXPECT_EQ(ProposePictureSize(TAtariGraphicsMode::agmFourColorWide, columns, rows, fits,
+                                                     {keepColumns, keepRows}),
+                                  proposal)
+                            << trace;
                         if (!proposal) continue;
                         EXPECT_TRUE(proposal->Columns >= keepColumns && proposal->Columns <= columns &&
                                     proposal->Rows >= keepRows && proposal->Rows <= rows &&
