@@ -79,7 +79,8 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProj
 
     AStream.WriteU32(screen.Id());
     WriteProjectName(AStream, AScreen.Name(), AChecks);
-    WriteProjectName(AStream, screen.Description(), AChecks);
+    WriteProjectName(AStream, AScreen.NewDescription ? *AScreen.NewDescription : std::string_view(screen.Description()),
+                     AChecks);
     AStream.WriteU16(static_cast<std::uint16_t>(w));
     AStream.WriteU16(static_cast<std::uint16_t>(h));
     AStream.WriteU16(AScreen.TileWidth);

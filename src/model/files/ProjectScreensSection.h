@@ -65,6 +65,8 @@ struct TScreenFileSource {
     std::optional<std::string_view> NewName;
     // A layout captured from the characters takes the screen's name.
     bool LayoutTakesName = false;
+    // The description it is written with in place of its screen's (a count of screens not made).
+    std::optional<std::string_view> NewDescription;
 
     std::string_view Name() const;
     // Written under AName, as the screen will be once renamed.

@@ -8,11 +8,13 @@
 #include "MemoryFolder.h"
 
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "exchange/PngPictureExport.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/CharacterFileSet.h"
@@ -603,6 +605,34 @@ std::vector<TCountedStep> CountedSteps()
              T.Form->MapListWindow()->LoadMapClick();
          },
          false},
+        // A map of the tile project split into screens, and their world map.
+        {"SplitMapIntoScreens",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             T.Session().TileProject().AddMap("Plansza", TCharacterMapKind::cmkMap, 60, 40);
+             T.Ok = "PreviewButton";
+             // Typed: the dialog opens with a size that fits.
+             T.Enter = SizeEntries(40, 24);
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().MapMigrationRequested(&T.Session().TileProject().GetMap(0));
+         }},
+        // The open screen's gradient copied to another screen, fitted to its lines.
+        {"CopyDliAutomationToScreen",
+         [](StepCounts& T, const TMemoryFolder&) {
+             TDliAutomation& gradient = T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+                 TDliAutomationKind::dakColorGradient, "Niebo");
+             TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));
+             track.AddPoint(0, 2);
+             track.AddPoint(150, 12);
+             T.Screens().AddScreen("Cel", 160, 96);
+             T.Ok = "DliAutomationCopyAcceptButton";
+             T.Enter = [](QWidget&) {};
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->DliCoordinator().CopyAutomationToScreen(
+                 &T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0));
+         }},
     };
 }
 
