@@ -40,7 +40,10 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -296,6 +299,31 @@ void CanvasSizeEntries(StepCounts& T)
         AWindow.findChild<TDimensionSpinEdit*>(QStringLiteral("CanvasWidthEdit"))->SetValuePixels(320);
         AWindow.findChild<TDimensionSpinEdit*>(QStringLiteral("CanvasHeightEdit"))->SetValuePixels(200);
     };
+}
+
+// A gradient of the open screen, over its first 150 lines.
+void GradientOnOpenScreen(StepCounts& T)
+{
+    TDliAutomation& gradient = T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+        TDliAutomationKind::dakColorGradient, "Niebo");
+    TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));
+    track.AddPoint(0, 2);
+    track.AddPoint(150, 12);
+}
+
+// The DLI gradients window, shown.
+QWidget& Gradients(StepCounts& T)
+{
+    T.Form->DliCoordinator().ShowGradients();
+    return *T.Form->findChild<QWidget*>(QStringLiteral("DliGradientsWindow"));
+}
+
+// An entry of the gradients window's preset menu: the presets, then the table import.
+void PresetMenuItem(StepCounts& T, int AIndex)
+{
+    const QList<QAction*> items =
+        Gradients(T).findChild<QMenu*>(QStringLiteral("DliGradientPresetMenu"))->actions();
+    items[AIndex < 0 ? items.size() + AIndex : AIndex]->trigger();
 }
 
 std::vector<TCountedStep> CountedSteps()
@@ -620,11 +648,7 @@ std::vector<TCountedStep> CountedSteps()
         // The open screen's gradient copied to another screen, fitted to its lines.
         {"CopyDliAutomationToScreen",
          [](StepCounts& T, const TMemoryFolder&) {
-             TDliAutomation& gradient = T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
-                 TDliAutomationKind::dakColorGradient, "Niebo");
-             TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));
-             track.AddPoint(0, 2);
-             track.AddPoint(150, 12);
+             GradientOnOpenScreen(T);
              T.Screens().AddScreen("Cel", 160, 96);
              T.Ok = "DliAutomationCopyAcceptButton";
              T.Enter = [](QWidget&) {};
@@ -633,6 +657,35 @@ std::vector<TCountedStep> CountedSteps()
              T.Form->DliCoordinator().CopyAutomationToScreen(
                  &T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0));
          }},
+        // A gradient made into entries of the program, which the file holds at its top and in the
+        // open screen; the gradient goes.
+        {"IntegrateDliAutomation", [](StepCounts& T, const TMemoryFolder&) { GradientOnOpenScreen(T); },
+         [](StepCounts& T, const TMemoryFolder&) {
+             QWidget& window = Gradients(T);
+             window.findChild<QListWidget*>(QStringLiteral("DliGradientList"))->setCurrentRow(0);
+             QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("DliGradientIntegrateButton")),
+                               Qt::LeftButton);
+         },
+         false},
+        // A table of bytes, a point a line, as a gradient of the open screen.
+        {"DliTableImport",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Ok = "DliTableImportAcceptButton";
+             T.Enter = [](QWidget& AWindow) {
+                 QString table = QStringLiteral("dta $24");
+                 for (int i = 1; i < 100; ++i) table += i % 2 == 0 ? QStringLiteral(",$24") : QStringLiteral(",$86");
+                 AWindow.findChild<QPlainTextEdit*>(QStringLiteral("DliTableImportSourceMemo"))->setPlainText(table);
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) { PresetMenuItem(T, -1); }},
+        // The first preset as its tab proposes it; a refusal keeps the tab with its entries.
+        {"DliPreset", [](StepCounts&, const TMemoryFolder&) {},
+         [](StepCounts& T, const TMemoryFolder&) {
+             PresetMenuItem(T, 0);
+             QTest::mouseClick(T.Form->findChild<QAbstractButton*>(QStringLiteral("DliPresetApplyButton")),
+                               Qt::LeftButton);
+         },
+         false},
     };
 }
 
