@@ -419,7 +419,7 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
     }
     // Asked before the timing question: a step that cannot be saved is not offered.
     if (FEvents.CheckReplaceProgram &&
-        StepRefused(FEvents.CheckReplaceProgram(result, AppMessageText("Integracja automatyzacji z DLI"))))
+        StepRefused(FEvents.CheckReplaceProgram(result, automation, AppMessageText("Integracja automatyzacji z DLI"))))
         return;
     // Rated on the screen the export writes, as the status line and the timing bar rate it.
     TDliProgramHardwareTiming timing;

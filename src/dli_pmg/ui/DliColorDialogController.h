@@ -75,11 +75,12 @@ using TDliTableImportCheck = std::function<std::optional<std::string>(
 // The room the screen has for a new automation's points; unlimited by the screen when empty.
 using TDliAutomationRoomQuery = std::function<TDliAutomationRoom()>;
 // The refusal of a step named AStep that adds AAutomation to the screen, or that makes AProgram its
-// manual program; none when the project can still be saved after it. An empty one refuses nothing.
+// manual program taking ARemoved (if any) from the screen; none when the project can still be
+// saved after it. An empty one refuses nothing.
 using TDliAddAutomationCheck =
     std::function<std::optional<std::string>(const TDliAutomation& AAutomation, const std::string& AStep)>;
-using TDliReplaceProgramCheck =
-    std::function<std::optional<std::string>(const TDliColorProgram& AProgram, const std::string& AStep)>;
+using TDliReplaceProgramCheck = std::function<std::optional<std::string>(
+    const TDliColorProgram& AProgram, const TDliAutomation* ARemoved, const std::string& AStep)>;
 
 struct TDliColorDialogEvents {
     TDliNotifyEvent OnBeforeChange;

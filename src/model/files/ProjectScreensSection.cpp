@@ -93,7 +93,8 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProj
     WriteProjectMask(AStream, mask);
     WriteCharacterSection(AStream, AScreen.GraphicsMode, AScreen.CharacterDocument, AChecks);
     WriteDliProgramSection(AStream, AScreen.DliProgram, AChecks);
-    WriteDliAutomationSection(AStream, &screen.DliAutomations(), AChecks);
+    WriteDliAutomationSection(AStream, AScreen.DliAutomations != nullptr ? AScreen.DliAutomations : &screen.DliAutomations(),
+                              AChecks);
     WritePmgSection(AStream, AScreen.PmgDocument);
     WriteScreenGeometry(AStream, AScreen.ScreenGeometry);
     AStream.WriteU8(AScreen.HasLayout ? 1 : 0);
