@@ -5,6 +5,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -105,8 +106,9 @@ void TDliFeatureCoordinator::CreateWindow(TWorkWindowId AId)
     events.CheckAddAutomation = [this](const TDliAutomation& AAutomation, const std::string& AStep) {
         return AddAutomationRefusal(AAutomation, AStep);
     };
-    events.CheckReplaceProgram = [this](const TDliColorProgram& AProgram, const std::string& AStep) {
-        return ReplaceProgramRefusal(AProgram, AStep);
+    events.CheckReplaceProgram = [this](const TDliColorProgram& AProgram, const TDliAutomation* ARemoved,
+                                        const std::string& AStep) {
+        return ReplaceProgramRefusal(AProgram, ARemoved, AStep);
     };
     if (AId == TWorkWindowId::wwDliPaths)
         events.OnPathEditor = [this](int AAutomation, int APoint, bool AVisible) {
@@ -351,11 +353,21 @@ std::optional<std::string> TDliFeatureCoordinator::AddAutomationRefusal(const TD
 }
 
 std::optional<std::string> TDliFeatureCoordinator::ReplaceProgramRefusal(const TDliColorProgram& AProgram,
+                                                                         const TDliAutomation* ARemoved,
                                                                          std::string_view AStep) const
 {
-    const TProjectFileTotals screen = ActiveScreenDli();
-    return ProjectFileGrowthRefusal(DliScreenStepTotals(MeasureProjectFile(*FSession), screen),
-                                    DliProgramGrowth(AProgram, screen), AStep);
+    // Counted by the writers on the project as the step leaves it: the program goes out at the
+    // top and in its screen, the automation leaves its screen.
+    const TDliAutomationCollection* automations = FSession->ActiveScreenContext().CurrentDliAutomations();
+    TDliAutomationCollection kept;
+    if (ARemoved != nullptr && automations != nullptr)
+        for (int i = 0; i < automations->Count(); ++i)
+            if (&automations->GetItem(i) != ARemoved) kept.AddCopy(&automations->GetItem(i));
+    const TProjectFileTotals now = MeasureProjectFile(*FSession);
+    TLiveProjectStep step;
+    step.LiveDliProgram = &AProgram;
+    if (ARemoved != nullptr && automations != nullptr) step.ActiveDliAutomations = &kept;
+    return ProjectFileGrowthRefusal(now, LiveProjectGrowth(*FSession, now, step), AStep);
 }
 
 void TDliFeatureCoordinator::WindowClosed(TWorkWindowId AId)

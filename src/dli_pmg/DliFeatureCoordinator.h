@@ -98,7 +98,8 @@ struct TDliFeatureWindowEvents {
     std::function<TDliAutomationRoom()> QueryAutomationRoom;
     std::function<std::optional<std::string>(const TDliAutomation& AAutomation, const std::string& AStep)>
         CheckAddAutomation;
-    std::function<std::optional<std::string>(const TDliColorProgram& AProgram, const std::string& AStep)>
+    std::function<std::optional<std::string>(const TDliColorProgram& AProgram, const TDliAutomation* ARemoved,
+                                             const std::string& AStep)>
         CheckReplaceProgram;
 };
 
@@ -213,7 +214,9 @@ public:
     // TDliFeatureWindowEvents).
     TDliAutomationRoom AutomationRoom() const;
     std::optional<std::string> AddAutomationRefusal(const TDliAutomation& AAutomation, std::string_view AStep) const;
-    std::optional<std::string> ReplaceProgramRefusal(const TDliColorProgram& AProgram, std::string_view AStep) const;
+    // AProgram in place of the live program and ARemoved (if any) taken from the active screen.
+    std::optional<std::string> ReplaceProgramRefusal(const TDliColorProgram& AProgram, const TDliAutomation* ARemoved,
+                                                     std::string_view AStep) const;
     void WindowClosed(TWorkWindowId AId);
     void HandleWindowDockAction(TWorkWindowId AId, TWorkspaceDockAction AAction);
 

@@ -9,6 +9,7 @@
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
 #include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
@@ -379,14 +380,31 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
         };
         for (int k = 2; taken(name); ++k) name = Format("%s %d", {base, k});
     }
-    // Refused before the undo step: the new screen must leave a project that can be saved, and the
-    // active screen's document may hold all the sets it can.
+    // The new screen with the profile's set, made as the step makes it.
+    const auto makeScreen = [&](TScreenWorldProject& AProject) -> TScreenDocument& {
+        TScreenDocument& screen = AProject.AddScreen(name, width, height);
+        screen.SetGraphicsMode(embedded.GraphicsMode);
+        TCharacterDocument& document = screen.CharacterDocument();
+        document.SetGraphicsMode(embedded.GraphicsMode);
+        const int cellWidth = std::max(CharacterCellWidth(embedded.GraphicsMode), 1);
+        document.Screen().Resize(std::max((width + cellWidth - 1) / cellWidth, 1), std::max((height + 7) / 8, 1));
+        return screen;
+    };
+    // Refused before the undo step: the new screen must leave a project that can be saved (counted
+    // by the writers with the screen made aside), and the active screen's document may hold all
+    // the sets it can.
     std::optional<std::string> refusal;
     if (toNewScreen) {
-        refusal = ProjectFileGrowthRefusal(MeasureProjectFile(*FEditorSession),
-                                           {.Screens = 1, .ScreenPixels = std::int64_t{width} * height},
-                                           undoDescription);
-        if (!refusal) refusal = ProjectNameRefusal(name);
+        refusal = ProjectNameRefusal(name);
+        if (!refusal) {
+            TScreenWorldProject aside;
+            TScreenDocument& staged = makeScreen(aside);
+            const int stagedIndex = ImportTextProfileCharset(embedded, &staged.CharacterDocument());
+            aside.CreateSharedCharacterSet(staged.Id(), stagedIndex);
+            const TProjectFileTotals now = MeasureProjectFile(*FEditorSession);
+            refusal = ProjectFileGrowthRefusal(now, LiveProjectGrowth(*FEditorSession, now, {.AddedScreen = &staged}),
+                                               undoDescription);
+        }
     } else {
         bool held = false;
         for (int i = 0; i < live.CharacterSetCount() && !held; ++i)
@@ -406,13 +424,8 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
         screenId = ActiveScreenId();
         if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
     } else {
-        TScreenDocument& screen = project.AddScreen(name, width, height);
-        screen.SetGraphicsMode(embedded.GraphicsMode);
-        TCharacterDocument& document = screen.CharacterDocument();
-        document.SetGraphicsMode(embedded.GraphicsMode);
-        const int cellWidth = std::max(CharacterCellWidth(embedded.GraphicsMode), 1);
-        document.Screen().Resize(std::max((width + cellWidth - 1) / cellWidth, 1), std::max((height + 7) / 8, 1));
-        index = ImportTextProfileCharset(embedded, &document);
+        TScreenDocument& screen = makeScreen(project);
+        index = ImportTextProfileCharset(embedded, &screen.CharacterDocument());
         screen.MarkChanged();
         screenId = screen.Id();
         if (FUi.RefreshScreenList) FUi.RefreshScreenList();

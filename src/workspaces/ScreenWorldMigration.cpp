@@ -9,6 +9,7 @@
 #include "model/files/ProjectFileFormat.h"
 #include "model/files/ProjectFileLimits.h"
 #include "model/files/ProjectNames.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -244,53 +245,48 @@ void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
 
 TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource& ASource,
                                               const TScreenWorldMigrationOptions& AOptions,
-                                              const TScreenWorldMigrationLayout& ALayout)
+                                              const TScreenWorldMigrationLayout& ALayout, const TProjectFileTotals& ANow)
 {
     using namespace screen_world_migration_cpp;
     const TCharacterMap& map = *ASource.Map;
-    const std::int64_t screens = std::int64_t{ALayout.ScreensAcross} * ALayout.ScreensDown;
-    const std::int64_t fragmentCells = std::int64_t{AOptions.ScreenWidthChars} * AOptions.ScreenHeightChars;
-    // The first screen made as the split makes it, on a copy of the template.
+    // The first screen made as the split makes it, on a copy of the template; every other one is
+    // counted by the writers as that screen under its own names, since the fragments differ only
+    // in what their pixels and cells hold.
     TScreenWorldProject scratch;
     TScreenDocument& sample = scratch.AddScreenWithId(ASource.TemplateScreen->Id(), ASource.TemplateScreen->Name(), 1, 1);
     sample.Assign(ASource.TemplateScreen);
     const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
-    const std::string firstName = SplitScreenName(prefix, 1, 1);
-    const std::string firstDescription = SplitScreenDescription(map.Name(), 1, 1);
-    sample.SetName(firstName);
-    sample.SetDescription(firstDescription);
+    sample.SetName(SplitScreenName(prefix, 1, 1));
     std::uint32_t background = 0;
     FillScreenFromMapFragment(ASource, AOptions, ALayout, sample, 0, 0, background);
-    const TProjectFileTotals one = MeasureScreenFile(sample);
-    // Every screen writes its name twice (its own and its layout's) and its description once.
-    const auto namesOf = [](const std::string& AName, const std::string& ADescription) {
-        return 2 * static_cast<std::int64_t>(AName.size()) + static_cast<std::int64_t>(ADescription.size());
-    };
-    const std::int64_t fixed = one.FileBytes - namesOf(firstName, firstDescription);
-    std::int64_t bytes = 0;
-    std::size_t longest = 0;
+
+    const std::size_t screens = static_cast<std::size_t>(ALayout.ScreensAcross) * ALayout.ScreensDown;
+    std::vector<std::string> names;
+    std::vector<std::string> descriptions;
+    names.reserve(screens);
+    descriptions.reserve(screens);
+    TScreensStandIns made;
+    made.Added.reserve(screens);
     for (int r = 1; r <= ALayout.ScreensDown; ++r)
         for (int c = 1; c <= ALayout.ScreensAcross; ++c) {
-            const std::string name = SplitScreenName(prefix, c, r);
-            const std::string description = SplitScreenDescription(map.Name(), c, r);
-            bytes += fixed + namesOf(name, description);
-            longest = std::max({longest, name.size(), description.size()});
+            names.push_back(SplitScreenName(prefix, c, r));
+            descriptions.push_back(SplitScreenDescription(map.Name(), c, r));
         }
-    // The world map: id, name, description, size and a screen id a cell.
+    for (std::size_t i = 0; i < screens; ++i) {
+        TScreenFileSource screen = TScreenFileSource::Of(sample);
+        // The split names each layout as its screen.
+        screen.LayoutTakesName = true;
+        screen.Rename(names[i]);
+        screen.NewDescription = descriptions[i];
+        made.Added.push_back(screen);
+    }
     const std::string mapName = Trimmed(AOptions.WorldMapName);
     const std::string mapDescription = SplitWorldMapDescription(map.Name());
-    bytes += 4 + 2 + static_cast<std::int64_t>(mapName.size()) + 2 + static_cast<std::int64_t>(mapDescription.size()) +
-             2 + 2 + 4 * screens;
-    TProjectFileTotals added;
-    added.Screens = screens;
-    added.WorldMaps = 1;
-    added.ScreenPixels = screens * one.ScreenPixels;
-    added.WorldMapCells = screens;
-    added.LayoutCells = screens * fragmentCells;
-    added.CharacterSets = sample.CharacterDocument().CharacterSetCount();
-    added.NameBytes = static_cast<std::int64_t>(std::max({longest, mapName.size(), mapDescription.size()}));
-    added.FileBytes = bytes;
-    return added;
+    made.AddedMaps.push_back({mapName, mapDescription, ALayout.ScreensAcross, ALayout.ScreensDown});
+    // Measured beside one screen of nothing, so that the section's own bytes are there before.
+    TScreenWorldProject aside;
+    aside.AddScreen(std::string(), 1, 1);
+    return ProjectFileGrowthAside(ANow, MeasureProjectFile(&aside, nullptr), MeasureProjectFile(&aside, nullptr, made));
 }
 
 TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
@@ -308,11 +304,8 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
     // A project the file could not hold could not be saved either: refused before the question.
     const TProjectFileTotals now =
         ASource.Session != nullptr ? MeasureProjectFile(*ASource.Session) : MeasureProjectFile(&project, nullptr);
-    TProjectFileTotals added = ScreenWorldMigrationGrowth(ASource, AOptions, layout);
-    // Of one thing: each new screen holds the source's sets, each name its own bytes.
-    added.CharacterSets = std::max<std::int64_t>(added.CharacterSets - now.CharacterSets, 0);
-    added.NameBytes = std::max<std::int64_t>(added.NameBytes - now.NameBytes, 0);
-    CheckProjectFileGrowth(now, added, AppMessageText("Podzial mapy na ekrany"));
+    CheckProjectFileGrowth(now, ScreenWorldMigrationGrowth(ASource, AOptions, layout, now),
+                           AppMessageText("Podzial mapy na ekrany"));
 
     TScreenWorldMigrationReport report = SplitReport(ASource, AOptions, layout);
     // The fragments cover every map cell once; the rest of them is background.

@@ -66,12 +66,14 @@ struct TScreenWorldMigrationLayout {
 TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                          const TScreenWorldMigrationOptions& AOptions,
                                                          const TScreenWorldProject* ATargetProject);
-// What the new screens and world map add to the project file: screens, pixels, cells, the world
-// map and the bytes they take (one screen made as the split makes it is counted, the others
-// differ from it only in their names). The source must have passed validation.
+// What the new screens and world map add to a project file measured as ANow, counted by the
+// writers: screens, pixels, cells, the world map and the bytes they take (one screen is made as
+// the split makes it, the others are counted as it under their own names). The source must have
+// passed validation.
 TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource& ASource,
                                               const TScreenWorldMigrationOptions& AOptions,
-                                              const TScreenWorldMigrationLayout& ALayout);
+                                              const TScreenWorldMigrationLayout& ALayout,
+                                              const TProjectFileTotals& ANow = {});
 // What a split will give and every check it makes, without making anything: the summary's
 // figures and the ids the split will take (the source project's next ones). Raises
 // EScreenWorldError with the first rule that fails, the template screen missing from the source

@@ -705,9 +705,9 @@ TEST_F(DliFeatureCoordinatorTest, IntegratingIsHeldToTheScreensEntries)
     result.Assign(&Program());
     result.Add().Line = 10;
     result.Add().Line = 11;
-    EXPECT_EQ(events.CheckReplaceProgram(result, "Integracja"), std::nullopt);
+    EXPECT_EQ(events.CheckReplaceProgram(result, nullptr, "Integracja"), std::nullopt);
     result.Add().Line = 12;
-    const std::optional<std::string> refusal = events.CheckReplaceProgram(result, "Integracja");
+    const std::optional<std::string> refusal = events.CheckReplaceProgram(result, nullptr, "Integracja");
     ASSERT_TRUE(refusal.has_value());
     EXPECT_NE(refusal->find("\nWpisy DLI ekranu: "), std::string::npos) << *refusal;
     EXPECT_EQ(Program().Count(), ProjectMaxDliEntries - 2);

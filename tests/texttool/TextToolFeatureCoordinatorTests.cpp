@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "model/ThrowsMessage.h"
+#include "model/files/ProjectFileFormat.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/CanvasSurface.h"
@@ -549,6 +550,58 @@ TEST(TextToolFeatureCoordinator, ANewScreenForAProfilesSetMustFitTheProjectFile)
                 EXPECT_EQ(test::SaveAndReadBack(f.Session), totals);
             }
         }
+    }
+}
+
+// The bytes the new screen for a profile's set takes are those the file grows by: with a byte less
+// room the import is refused naming them, with that room it fills the file to its limit.
+TEST(TextToolFeatureCoordinator, ANewScreenForAProfilesSetCountsTheBytesTheFileGrows)
+{
+    constexpr std::int64_t Most = static_cast<std::int64_t>(ProjectFileMaxBytes);
+    const auto import = [](Fixture& f) {
+        f.C().Activate();
+        TTextToolProfile profile("Profil", {});
+        profile.SetEmbeddedCharset(ForeignEmbeddedSet());
+        return f.C().ProfileCharsetImport(&profile, TTextToolCharsetImportTarget::tcitNewScreen);
+    };
+    std::int64_t growth = 0;
+    {
+        Fixture f;
+        const std::int64_t before = MeasureProjectFile(f.Session).FileBytes;
+        ASSERT_TRUE(import(f));
+        growth = MeasureProjectFile(f.Session).FileBytes - before;
+    }
+    for (const std::int64_t room : {growth - 1, growth}) {
+        SCOPED_TRACE(room);
+        Fixture f;
+        // Character screens of 2048 cells a row, then a description, leave the room.
+        TScreenDocument* first = nullptr;
+        const auto left = [&] { return Most - room - MeasureProjectFile(f.Session).FileBytes; };
+        while (left() > 4 * 2050) {
+            TScreenDocument& screen = f.Project().AddScreen("Balast", 8, 8);
+            if (first == nullptr) first = &screen;
+            screen.SetGraphicsMode(agmHiresChar);
+            screen.CharacterDocument().AddCharacterSet();
+            screen.CharacterDocument().Screen().Resize(
+                2048, static_cast<int>(std::clamp<std::int64_t>(left() / 2050 - 2, 1, 2048)));
+        }
+        first->SetDescription(std::string(static_cast<std::size_t>(left()), 'x'));
+        ASSERT_EQ(left(), 0);
+        const int screens = f.Project().ScreenCount();
+
+        EXPECT_EQ(import(f), room == growth);
+        if (room < growth) {
+            ASSERT_EQ(f.Messages.size(), 1u);
+            EXPECT_NE(f.Messages[0].find("Bajty pliku projektu: limit pliku " + AppNumberText(Most) + ", wolne jeszcze " +
+                                         AppNumberText(room) + ", krok dodaje " + AppNumberText(growth)),
+                      std::string::npos)
+                << f.Messages[0];
+            EXPECT_EQ(f.Project().ScreenCount(), screens);
+            EXPECT_EQ(f.Undo, 0);
+            continue;
+        }
+        EXPECT_TRUE(f.Messages.empty());
+        EXPECT_EQ(MeasureProjectFile(f.Session).FileBytes, Most);
     }
 }
 

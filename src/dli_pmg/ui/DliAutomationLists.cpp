@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace orvik {
 
@@ -416,7 +419,7 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
     }
     // Asked before the timing question: a step that cannot be saved is not offered.
     if (FEvents.CheckReplaceProgram &&
-        StepRefused(FEvents.CheckReplaceProgram(result, AppMessageText("Integracja automatyzacji z DLI"))))
+        StepRefused(FEvents.CheckReplaceProgram(result, automation, AppMessageText("Integracja automatyzacji z DLI"))))
         return;
     // Rated on the screen the export writes, as the status line and the timing bar rate it.
     TDliProgramHardwareTiming timing;
@@ -488,34 +491,53 @@ void TDliColorDialogController::TableImportClick(TDliAutomationKind AKind)
     int startLine = selected != nullptr ? selected->StartLine() : 0;
     int step = selected != nullptr ? selected->Step() : 1;
     std::string name;
+    // The automation a table makes, built apart: the window asks about it before it closes, and a
+    // refused import leaves the screen as it was. The name comes from the table's label.
+    TDliAutomationCollection built;
+    const auto build = [&](const std::vector<std::uint8_t>& AValues, int AStartLine, int AStep,
+                           const std::string& AName) -> std::variant<TDliAutomation*, std::string> {
+        built.Clear();
+        const TDliAutomation* chosen = SelectedOfKind(AKind);
+        TDliAutomationTarget target = IsGradientKind(AKind)
+                                          ? TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK)
+                                          : TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0);
+        if (chosen != nullptr && chosen->TrackCount() > 0) {
+            const TDliAutomationTarget& lead = chosen->GetTrack(0).Target();
+            const auto wantedKind = IsGradientKind(AKind) ? TDliAutomationTargetKind::datColorRegister
+                                                          : TDliAutomationTargetKind::datPmgRegister;
+            if (lead.Kind == wantedKind) target = lead;
+        }
+        const std::string unique = MakeUniqueAutomationName(AName, nullptr);
+        if (std::optional<std::string> refusal = ProjectNameRefusal(unique)) return *refusal;
+        TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, unique, target, AValues, AStartLine, AStep);
+        if (chosen != nullptr) {
+            made.SetMergePolicy(chosen->MergePolicy());
+            if (IsGradientKind(AKind)) made.SetColorInterpolation(chosen->ColorInterpolation());
+        }
+        if (FEvents.CheckAddAutomation)
+            if (std::optional<std::string> refusal =
+                    FEvents.CheckAddAutomation(made, AppMessageText("Import tabeli assemblera")))
+                return *refusal;
+        return &made;
+    };
+    const TDliTableImportCheck check = [&build](const std::vector<std::uint8_t>& AValues, int AStartLine, int AStep,
+                                                const std::string& AName) -> std::optional<std::string> {
+        const auto made = build(AValues, AStartLine, AStep, AName);
+        if (const std::string* refusal = std::get_if<std::string>(&made)) return *refusal;
+        return std::nullopt;
+    };
     const TDliAutomationRoom room = FEvents.QueryAutomationRoom ? FEvents.QueryAutomationRoom() : TDliAutomationRoom{};
     if (!ShowDliTableImportDialog(Form, MaxLine, room, startLine, step, FEvents.ChooseTableFile, values, startLine, step,
-                                  name))
+                                  name, check))
         return;
-    selected = SelectedOfKind(AKind);
-    TDliAutomationTarget target = IsGradientKind(AKind) ? TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK)
-                                                    : TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0);
-    if (selected != nullptr && selected->TrackCount() > 0) {
-        const TDliAutomationTarget& lead = selected->GetTrack(0).Target();
-        const auto wantedKind = IsGradientKind(AKind) ? TDliAutomationTargetKind::datColorRegister
-                                                  : TDliAutomationTargetKind::datPmgRegister;
-        if (lead.Kind == wantedKind) target = lead;
-    }
-    // Built apart and asked about first: a refused import leaves the screen as it was. The name
-    // comes from the table's label.
-    const std::string unique = MakeUniqueAutomationName(name, nullptr);
-    if (StepRefused(ProjectNameRefusal(unique))) return;
-    TDliAutomationCollection built;
-    TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, unique, target, values, startLine, step);
-    if (selected != nullptr) {
-        made.SetMergePolicy(selected->MergePolicy());
-        if (IsGradientKind(AKind)) made.SetColorInterpolation(selected->ColorInterpolation());
-    }
-    if (FEvents.CheckAddAutomation &&
-        StepRefused(FEvents.CheckAddAutomation(made, AppMessageText("Import tabeli assemblera"))))
+    // The table accepted, built and asked about once more from its answer.
+    const auto made = build(values, startLine, step, name);
+    if (const std::string* refusal = std::get_if<std::string>(&made)) {
+        StepRefused(*refusal);
         return;
+    }
     BeforeChange();
-    TDliAutomation& automation = Automations->AddCopy(&made);
+    TDliAutomation& automation = Automations->AddCopy(std::get<TDliAutomation*>(made));
     SelectAutomation(&automation);
     NotifyChanged();
 }

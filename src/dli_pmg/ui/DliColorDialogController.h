@@ -70,14 +70,17 @@ using TDliAutomationPreviewEvent = std::function<void(const TDliAutomation* AAut
 // The table file chosen for the assembler table import; empty when the user cancelled. The main
 // form fills it with the program's own file dialog.
 using TDliChooseTableFileProc = std::function<std::string(QWidget* AOwner)>;
+using TDliTableImportCheck = std::function<std::optional<std::string>(
+    const std::vector<std::uint8_t>& AValues, int AStartLine, int AStep, const std::string& AName)>;
 // The room the screen has for a new automation's points; unlimited by the screen when empty.
 using TDliAutomationRoomQuery = std::function<TDliAutomationRoom()>;
 // The refusal of a step named AStep that adds AAutomation to the screen, or that makes AProgram its
-// manual program; none when the project can still be saved after it. An empty one refuses nothing.
+// manual program taking ARemoved (if any) from the screen; none when the project can still be
+// saved after it. An empty one refuses nothing.
 using TDliAddAutomationCheck =
     std::function<std::optional<std::string>(const TDliAutomation& AAutomation, const std::string& AStep)>;
-using TDliReplaceProgramCheck =
-    std::function<std::optional<std::string>(const TDliColorProgram& AProgram, const std::string& AStep)>;
+using TDliReplaceProgramCheck = std::function<std::optional<std::string>(
+    const TDliColorProgram& AProgram, const TDliAutomation* ARemoved, const std::string& AStep)>;
 
 struct TDliColorDialogEvents {
     TDliNotifyEvent OnBeforeChange;
@@ -101,7 +104,8 @@ struct TDliPresetTab;
 // and a table was read; the out values are then filled.
 bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
                               int AInitialStep, const TDliChooseTableFileProc& AChooseFile,
-                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName);
+                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName,
+                              const TDliTableImportCheck& ACheck);
 
 class TDliColorDialogController : public QObject {
     Q_OBJECT

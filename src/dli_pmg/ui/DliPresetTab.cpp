@@ -254,19 +254,23 @@ void TDliPresetTab::Apply()
         return;
     }
     // A name the project file cannot hold keeps the tab open with what was typed.
-    const std::optional<std::string> refusal = ProjectNameRefusal(
-        UniqueAutomationName(Owner.Automations, IsGradient ? gradient.Name : path.Name));
+    std::string& name = IsGradient ? gradient.Name : path.Name;
+    name = UniqueAutomationName(Owner.Automations, name);
+    std::optional<std::string> refusal = ProjectNameRefusal(name);
+    // Made apart and counted first: so does an automation the file could not hold.
+    TDliAutomationCollection built;
+    const TDliAutomation& made = IsGradient ? CreateGradientPresetAutomation(&built, PresetId, gradient)
+                                            : CreatePathPresetAutomation(&built, PresetId, path);
+    if (!refusal && Owner.Events().CheckAddAutomation)
+        refusal = Owner.Events().CheckAddAutomation(made, AppText("dli.preset.tab", "Preset"));
     if (refusal) {
         AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
     TDliColorDialogController& owner = Owner;
-    const bool isGradient = IsGradient;
-    const int presetId = PresetId;
     owner.ClearPresetPreview(true);
     owner.BeforeChange();
-    TDliAutomation& automation = isGradient ? CreateGradientPresetAutomation(owner.Automations, presetId, gradient)
-                                            : CreatePathPresetAutomation(owner.Automations, presetId, path);
+    TDliAutomation& automation = owner.Automations->AddCopy(&made);
     ShowAutomationTab();
     HideAndScheduleDestroy();
     owner.SelectAutomation(&automation);

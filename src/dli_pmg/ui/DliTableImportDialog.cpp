@@ -80,6 +80,7 @@ public:
     int StartLine = 0;
     int Step = 1;
     std::string Name;
+    TDliTableImportCheck Check;
 
 private:
     TSteppedEdit* AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue, int AMinimum,
@@ -234,7 +235,13 @@ void TDliTableImportWindow::ImportClick()
     const bool read = FState.ReadResult(Ss(FMemo->toPlainText()), Ss(FStartEdit->text()), Ss(FStepEdit->text()),
                                         Values, StartLine, Step, Name);
     ShowStatus();
-    if (read) SetFormModalResult(*this, mrOk);
+    if (!read) return;
+    if (Check)
+        if (const std::optional<std::string> refusal = Check(Values, StartLine, Step, Name)) {
+            AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return;
+        }
+    SetFormModalResult(*this, mrOk);
 }
 
 } // namespace
@@ -249,7 +256,8 @@ QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAut
 
 bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
                               int AInitialStep, const TDliChooseTableFileProc& AChooseFile,
-                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName)
+                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName,
+                              const TDliTableImportCheck& ACheck)
 {
     AValues.clear();
     AName.clear();
@@ -257,6 +265,7 @@ bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomatio
     std::unique_ptr<dli_table_import_dialog_cpp::TDliTableImportWindow> form(
         static_cast<dli_table_import_dialog_cpp::TDliTableImportWindow*>(
             CreateDliTableImportDialog(AOwner, AMaxLine, ARoom, AInitialStartLine, AInitialStep, AChooseFile)));
+    form->Check = ACheck;
     if (ShowModalLocalized(form.get()) != mrOk || form->Values.empty()) return false;
     AValues = form->Values;
     AStartLine = form->StartLine;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,17 @@ using TDliChooseTableFileProc = std::function<std::string(QWidget* AOwner)>;
 QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom,
                                     int AInitialStartLine, int AInitialStep, TDliChooseTableFileProc AChooseFile);
 
-// True when the user pressed Import on a table that fits the chosen lines and the room; the
-// outputs are then the bytes, the start line, the step and a name (the file's, else a default).
-// False and empty outputs otherwise.
+// The owner's check of a table read (bytes, start line, step, name): the message that refuses
+// it, which keeps the window open with what was typed; none when the import can go on.
+using TDliTableImportCheck = std::function<std::optional<std::string>(
+    const std::vector<std::uint8_t>& AValues, int AStartLine, int AStep, const std::string& AName)>;
+
+// True when the user pressed Import on a table that fits the chosen lines and the room and that
+// ACheck (if given) lets through; the outputs are then the bytes, the start line, the step and a
+// name (the file's, else a default). False and empty outputs otherwise.
 bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
                               int AInitialStep, const TDliChooseTableFileProc& AChooseFile,
-                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName);
+                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName,
+                              const TDliTableImportCheck& ACheck = {});
 
 } // namespace orvik

@@ -278,6 +278,7 @@ TProjectFileVerdict JudgeLiveProject(const TActiveScreenContext& AContext, const
         AStep.LivePicture != nullptr ? std::optional(TScreenFileSource::Of(*AStep.LivePicture)) : LivePictureOf(AContext);
     TCharacterDocument preparedLive;
     if (live) live->CharacterDocument = SavedCharacters(*live, AOptimizeCharacters, preparedLive);
+    if (live && AStep.LiveDliProgram != nullptr) live->DliProgram = AStep.LiveDliProgram;
     const bool activeStays = active != nullptr && active->Id() != AStep.RemovedScreenId;
     if (live && activeStays) {
         if (AStep.LivePicture != nullptr)
@@ -285,6 +286,13 @@ TProjectFileVerdict JudgeLiveProject(const TActiveScreenContext& AContext, const
         else
             standIns.InPlace.push_back(TScreenFileSource::LiveActiveScreen(
                 AContext, AContext.LiveDocumentBound() ? live->CharacterDocument : nullptr));
+    }
+    if (activeStays && (AStep.LiveDliProgram != nullptr || AStep.ActiveDliAutomations != nullptr)) {
+        if (standIns.InPlace.empty()) standIns.InPlace.push_back(TScreenFileSource::Of(*active));
+        TScreenFileSource& activeSource = standIns.InPlace.front();
+        // The active screen holds the live program only when the live documents are its own.
+        if (AStep.LiveDliProgram != nullptr && AContext.LiveDocumentBound()) activeSource.DliProgram = AStep.LiveDliProgram;
+        if (AStep.ActiveDliAutomations != nullptr) activeSource.DliAutomations = AStep.ActiveDliAutomations;
     }
 
     // The screen open afterwards: restored into the live picture, then saved from it.

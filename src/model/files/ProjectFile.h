@@ -21,6 +21,7 @@ namespace orvik {
 
 class TActiveScreenContext;
 class TCharacterDocument;
+class TDliAutomationCollection;
 class TDliColorProgram;
 class TLiveDocument;
 class TMaskLayer;
@@ -136,6 +137,10 @@ struct TLiveProjectStep {
     // A screen of the project the step names NewName.
     std::uint32_t RenamedScreenId = 0;
     std::string_view NewName = {};
+    // The DLI program the live picture takes in place of its own, and the automations the active
+    // screen takes in place of its own (null: they stay).
+    const TDliColorProgram* LiveDliProgram = nullptr;
+    const TDliAutomationCollection* ActiveDliAutomations = nullptr;
 };
 // The totals of the file a save writes after such a step (the characters prepared as the save
 // prepares them, as JudgeLiveProjectFile counts them). Nothing changes. AMemo, when given, keeps

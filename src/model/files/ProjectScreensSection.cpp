@@ -79,7 +79,8 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProj
 
     AStream.WriteU32(screen.Id());
     WriteProjectName(AStream, AScreen.Name(), AChecks);
-    WriteProjectName(AStream, screen.Description(), AChecks);
+    WriteProjectName(AStream, AScreen.NewDescription ? *AScreen.NewDescription : std::string_view(screen.Description()),
+                     AChecks);
     AStream.WriteU16(static_cast<std::uint16_t>(w));
     AStream.WriteU16(static_cast<std::uint16_t>(h));
     AStream.WriteU16(AScreen.TileWidth);
@@ -92,7 +93,8 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProj
     WriteProjectMask(AStream, mask);
     WriteCharacterSection(AStream, AScreen.GraphicsMode, AScreen.CharacterDocument, AChecks);
     WriteDliProgramSection(AStream, AScreen.DliProgram, AChecks);
-    WriteDliAutomationSection(AStream, &screen.DliAutomations(), AChecks);
+    WriteDliAutomationSection(AStream, AScreen.DliAutomations != nullptr ? AScreen.DliAutomations : &screen.DliAutomations(),
+                              AChecks);
     WritePmgSection(AStream, AScreen.PmgDocument);
     WriteScreenGeometry(AStream, AScreen.ScreenGeometry);
     AStream.WriteU8(AScreen.HasLayout ? 1 : 0);

@@ -23,6 +23,7 @@ namespace orvik {
 class TActiveScreenContext;
 class TCharacterCellGrid;
 class TCharacterDocument;
+class TDliAutomationCollection;
 class TDliColorProgram;
 class TMaskLayer;
 class TPixelImage;
@@ -65,6 +66,10 @@ struct TScreenFileSource {
     std::optional<std::string_view> NewName;
     // A layout captured from the characters takes the screen's name.
     bool LayoutTakesName = false;
+    // The description it is written with in place of its screen's (a count of screens not made).
+    std::optional<std::string_view> NewDescription;
+    // The DLI automations it is written with in place of its screen's, when given.
+    const TDliAutomationCollection* DliAutomations = nullptr;
 
     std::string_view Name() const;
     // Written under AName, as the screen will be once renamed.

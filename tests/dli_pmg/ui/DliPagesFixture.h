@@ -61,7 +61,8 @@ public:
             Asked.push_back(AStep + ", points: " + std::to_string(AAutomation.GetTrack(0).Count()));
             return Refusal;
         };
-        events.Controller.CheckReplaceProgram = [this](const TDliColorProgram& AProgram, const std::string& AStep) {
+        events.Controller.CheckReplaceProgram = [this](const TDliColorProgram& AProgram, const TDliAutomation*,
+                                                       const std::string& AStep) {
             Asked.push_back(AStep + ", entries: " + std::to_string(AProgram.Count()));
             return Refusal;
         };

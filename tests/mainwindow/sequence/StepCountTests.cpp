@@ -8,12 +8,14 @@
 #include "MemoryFolder.h"
 
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "exchange/PngPictureExport.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/PixelImage.h"
@@ -40,7 +42,10 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -313,6 +318,31 @@ std::function<void(QWidget&)> ModeEntry(TAtariGraphicsMode AMode)
     return [AMode](QWidget& AWindow) {
         AWindow.findChild<QComboBox*>(QStringLiteral("ModeCombo"))->setCurrentIndex(GraphicsModeListIndex(AMode));
     };
+}
+
+// A gradient of the open screen, over its first 150 lines.
+void GradientOnOpenScreen(StepCounts& T)
+{
+    TDliAutomation& gradient = T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+        TDliAutomationKind::dakColorGradient, "Niebo");
+    TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));
+    track.AddPoint(0, 2);
+    track.AddPoint(150, 12);
+}
+
+// The DLI gradients window, shown.
+QWidget& Gradients(StepCounts& T)
+{
+    T.Form->DliCoordinator().ShowGradients();
+    return *T.Form->findChild<QWidget*>(QStringLiteral("DliGradientsWindow"));
+}
+
+// An entry of the gradients window's preset menu: the presets, then the table import.
+void PresetMenuItem(StepCounts& T, int AIndex)
+{
+    const QList<QAction*> items =
+        Gradients(T).findChild<QMenu*>(QStringLiteral("DliGradientPresetMenu"))->actions();
+    items[AIndex < 0 ? items.size() + AIndex : AIndex]->trigger();
 }
 
 std::vector<TCountedStep> CountedSteps()
@@ -639,6 +669,59 @@ std::vector<TCountedStep> CountedSteps()
          [](StepCounts& T, const TMemoryFolder& AFolder) {
              T.Files = {AFolder / "plansza.orvmap"};
              T.Form->MapListWindow()->LoadMapClick();
+         },
+         false},
+        // A map of the tile project split into screens, and their world map.
+        {"SplitMapIntoScreens",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.NewPicture(agmFiveColorChar);
+             T.Session().TileProject().AddMap("Plansza", TCharacterMapKind::cmkMap, 60, 40);
+             T.Ok = "PreviewButton";
+             // Typed: the dialog opens with a size that fits.
+             T.Enter = SizeEntries(40, 24);
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->TileMapFeature().MapMigrationRequested(&T.Session().TileProject().GetMap(0));
+         }},
+        // The open screen's gradient copied to another screen, fitted to its lines.
+        {"CopyDliAutomationToScreen",
+         [](StepCounts& T, const TMemoryFolder&) {
+             GradientOnOpenScreen(T);
+             T.Screens().AddScreen("Cel", 160, 96);
+             T.Ok = "DliAutomationCopyAcceptButton";
+             T.Enter = [](QWidget&) {};
+         },
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Form->DliCoordinator().CopyAutomationToScreen(
+                 &T.Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0));
+         }},
+        // A gradient made into entries of the program, which the file holds at its top and in the
+        // open screen; the gradient goes.
+        {"IntegrateDliAutomation", [](StepCounts& T, const TMemoryFolder&) { GradientOnOpenScreen(T); },
+         [](StepCounts& T, const TMemoryFolder&) {
+             QWidget& window = Gradients(T);
+             window.findChild<QListWidget*>(QStringLiteral("DliGradientList"))->setCurrentRow(0);
+             QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("DliGradientIntegrateButton")),
+                               Qt::LeftButton);
+         },
+         false},
+        // A table of bytes, a point a line, as a gradient of the open screen.
+        {"DliTableImport",
+         [](StepCounts& T, const TMemoryFolder&) {
+             T.Ok = "DliTableImportAcceptButton";
+             T.Enter = [](QWidget& AWindow) {
+                 QString table = QStringLiteral("dta $24");
+                 for (int i = 1; i < 100; ++i) table += i % 2 == 0 ? QStringLiteral(",$24") : QStringLiteral(",$86");
+                 AWindow.findChild<QPlainTextEdit*>(QStringLiteral("DliTableImportSourceMemo"))->setPlainText(table);
+             };
+         },
+         [](StepCounts& T, const TMemoryFolder&) { PresetMenuItem(T, -1); }},
+        // The first preset as its tab proposes it; a refusal keeps the tab with its entries.
+        {"DliPreset", [](StepCounts&, const TMemoryFolder&) {},
+         [](StepCounts& T, const TMemoryFolder&) {
+             PresetMenuItem(T, 0);
+             QTest::mouseClick(T.Form->findChild<QAbstractButton*>(QStringLiteral("DliPresetApplyButton")),
+                               Qt::LeftButton);
          },
          false},
     };
