@@ -104,15 +104,4 @@ TProjectFileTotals DliAutomationGrowth(const TDliAutomation& AAutomation, const 
     return added;
 }
 
-TProjectFileTotals DliProgramGrowth(const TDliColorProgram& AProgram, const TProjectFileTotals& AScreen)
-{
-    const TProjectFileTotals own = MeasureScreenDli(&AProgram, nullptr);
-    TProjectFileTotals added;
-    added.DliEntries = own.DliEntries - AScreen.DliEntries;
-    added.DliLine = std::max<std::int64_t>(own.DliLine - AScreen.DliLine, 0);
-    // The live program goes out twice, at the top and in its screen.
-    added.FileBytes = 2 * added.DliEntries * static_cast<std::int64_t>(ProjectDliEntrySize);
-    return added;
-}
-
 } // namespace orvik

@@ -36,7 +36,5 @@ std::string DliAutomationRoomText(const TDliAutomationRoom& ARoom, int ACount);
 TProjectFileTotals DliScreenStepTotals(const TProjectFileTotals& AProject, const TProjectFileTotals& AScreen);
 // What adding AAutomation to that screen adds, its bytes in the file with it.
 TProjectFileTotals DliAutomationGrowth(const TDliAutomation& AAutomation, const TProjectFileTotals& AScreen);
-// What the live screen's manual program becoming AProgram adds, its bytes in the file with it.
-TProjectFileTotals DliProgramGrowth(const TDliColorProgram& AProgram, const TProjectFileTotals& AScreen);
 
 } // namespace orvik

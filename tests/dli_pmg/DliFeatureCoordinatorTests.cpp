@@ -714,27 +714,18 @@ TEST_F(DliFeatureCoordinatorTest, IntegratingIsHeldToTheScreensEntries)
     EXPECT_TRUE(Undo.empty());
 }
 
-// What a copy and an integration count they add to the file is what the file gains: the
-// automation's bytes in its screen, the live program's entries at the top and in its screen.
-TEST_F(DliFeatureCoordinatorTest, TheBytesACopyOrAProgramCountsAreWhatTheFileGains)
+// What a copy counts it adds to the file is what the file gains: the automation's bytes in its
+// screen.
+TEST_F(DliFeatureCoordinatorTest, TheBytesACopyCountsAreWhatTheFileGains)
 {
     TScreenDocument& other = Session.ActiveScreenContext().Project().AddScreen("Poziom 2", 160, 96);
     const TDliAutomation& gradient = AddGradient(0x10, 0x1E);
-    std::int64_t before = MeasureProjectFile(Session).FileBytes;
+    const std::int64_t before = MeasureProjectFile(Session).FileBytes;
     const TProjectFileTotals copy =
         DliAutomationGrowth(gradient, MeasureScreenDli(&other.DliProgram(), &other.DliAutomations()));
     other.DliAutomations().AddCopy(&gradient);
     EXPECT_GT(copy.FileBytes, 0);
     EXPECT_EQ(MeasureProjectFile(Session).FileBytes - before, copy.FileBytes);
-
-    TDliColorProgram result;
-    result.Assign(&Program());
-    result.Add().Line = 10;
-    result.Add().Line = 20;
-    before = MeasureProjectFile(Session).FileBytes;
-    const TProjectFileTotals program = DliProgramGrowth(result, MeasureScreenDli(&Program(), nullptr));
-    Program().Assign(&result);
-    EXPECT_EQ(MeasureProjectFile(Session).FileBytes - before, program.FileBytes);
 }
 
 // Copying is held to the target screen's room: the dialog is told which screen has none and the

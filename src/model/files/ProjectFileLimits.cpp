@@ -89,11 +89,6 @@ static_assert([] {
 
 const TLimitRow& RowOf(TProjectFileLimit ALimit) { return LimitRows[static_cast<std::size_t>(ALimit)]; }
 
-std::int64_t PictureSideOf(const TPixelImage& AImage)
-{
-    return std::max<std::int64_t>(AImage.Width(), AImage.Height());
-}
-
 std::int64_t LayoutCellsOf(const TScreenDocument& AScreen)
 {
     const TCharacterMap* layout = AScreen.CharacterLayout();

@@ -127,7 +127,7 @@ void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::u
 std::int64_t ScreenFilePixels(const TScreenDocument& AScreen);
 // What one screen adds to a project: itself, its pixels, its layout's cells and the bytes it takes
 // in the file, its guides included (the counts of one thing stay 0: a copy of a screen holds what
-// one within the limits held).
+// one within the limits held). A seam for tests: the program counts screens through the writers.
 TProjectFileTotals MeasureScreenFile(const TScreenDocument& AScreen);
 // The cells of the layout that a save captures from a picture of AWidth x AHeight in a character
 // mode (one per character cell); 0 in the other modes.

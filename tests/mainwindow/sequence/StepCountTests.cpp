@@ -388,7 +388,7 @@ std::vector<TCountedStep> CountedSteps()
          },
          [](StepCounts& T, const TMemoryFolder&) { T.Form->ScreenFeature()->DuplicateScreen(T.ActiveId()); }},
         {"LoadScreen",
-         [](StepCounts& T, const TMemoryFolder& AFolder) {
+         [](StepCounts&, const TMemoryFolder& AFolder) {
              TScreenWorldProject aside;
              TScreenDocument& screen = aside.AddScreen("Wczytany", 320, 200);
              screen.SetGraphicsMode(agmHiresChar);
@@ -538,7 +538,7 @@ std::vector<TCountedStep> CountedSteps()
              T.Form->DocumentWorkflow().ExecuteOpen();
          }},
         {"CharacterFilesImport",
-         [](StepCounts& T, const TMemoryFolder& AFolder) {
+         [](StepCounts&, const TMemoryFolder& AFolder) {
              TCharacterDocument characters;
              characters.SetGraphicsMode(agmHiresChar);
              for (int i = 0; i < 3; ++i) characters.AddCharacterSet().SetByte(8, static_cast<std::uint8_t>(i + 1));
@@ -767,7 +767,9 @@ TEST_P(StepCount, CountsWhatTheSavedFileGrowsBy)
     EXPECT_NE(Refusals.front().find("Bajty pliku projektu: limit pliku"), std::string::npos) << Refusals.front();
     EXPECT_NE(Refusals.front().find("krok dodaje " + AppNumberText(growth)), std::string::npos) << Refusals.front();
     EXPECT_EQ(RefusedInDialog, step.InDialog) << Refusals.front();
-    if (step.InDialog) EXPECT_TRUE(EntriesKept);
+    if (step.InDialog) {
+        EXPECT_TRUE(EntriesKept);
+    }
     EXPECT_EQ(FileBytes(), MostBytes - growth + 1);
     EXPECT_EQ(Session().UndoManager().Count(), undo);
     EXPECT_EQ(ActiveId(), active);

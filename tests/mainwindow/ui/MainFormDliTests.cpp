@@ -536,7 +536,9 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
         EXPECT_EQ(shown.Reason.rfind(AVerdict.Reason, 0), 0u) << shown.Reason;
         const TRating asked = question();
         EXPECT_EQ(shown.Verdict, asked.Verdict);
-        if (asked.Verdict != "OK") EXPECT_EQ(shown.Reason, asked.Reason);
+        if (asked.Verdict != "OK") {
+            EXPECT_EQ(shown.Reason, asked.Reason);
+        }
         EXPECT_EQ(SelectedRow(), "33");
     };
     expect("new sets every second row", risk);
