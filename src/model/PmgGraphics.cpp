@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orvik {
 
@@ -202,6 +203,14 @@ int PmgLinesPerImageRow(bool AProportional, int APixelAspect)
 int ImageRowsToPmgLines(int ARows, TAtariGraphicsMode AMode, bool AProportional)
 {
     return ARows * PmgLinesPerImageRow(AProportional, GetAtariGraphicsModeInfo(AMode).PixelAspectX);
+}
+
+int RowsForModeChange(int ARows, TAtariGraphicsMode AFrom, bool AFromProportional, TAtariGraphicsMode ATo,
+                      bool AToProportional, int AMost)
+{
+    const std::int64_t before = ImageRowsToPmgLines(1, AFrom, AFromProportional);
+    const std::int64_t after = ImageRowsToPmgLines(1, ATo, AToProportional);
+    return static_cast<int>(std::clamp<std::int64_t>((std::int64_t{ARows} * before + after / 2) / after, 1, AMost));
 }
 
 void RebasePmgForImageHeight(TPmgDocument* ADocument, int ARows, TAtariGraphicsMode AMode, bool AProportional)

@@ -156,6 +156,10 @@ void ApplyDefaultPmgDisplayLineOffset(TPmgDocument* document, int screenHeight);
 // Scan lines one image row takes: the pixel aspect (at least 1) with proportional pixels, else 1.
 int PmgLinesPerImageRow(bool AProportional, int APixelAspect);
 int ImageRowsToPmgLines(int ARows, TAtariGraphicsMode AMode, bool AProportional);
+// The rows a picture of ARows takes once its mode changes, its displayed height kept (scan lines
+// per row before and after), rounded to the nearest; at least 1, at most AMost.
+int RowsForModeChange(int ARows, TAtariGraphicsMode AFrom, bool AFromProportional, TAtariGraphicsMode ATo,
+                      bool AToProportional, int AMost);
 // Every picture's players are placed by this one rule: the default display line offset for its
 // height in scan lines, not in image rows (a proportional row of wide pixels spans two or four).
 void RebasePmgForImageHeight(TPmgDocument* ADocument, int ARows, TAtariGraphicsMode AMode, bool AProportional);

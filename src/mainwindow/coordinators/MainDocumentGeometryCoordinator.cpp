@@ -308,11 +308,8 @@ std::int32_t TMainDocumentGeometryCoordinator::RollPixelsPerByte() const
 std::int32_t TMainDocumentGeometryCoordinator::RescaledImageHeight(TAtariGraphicsMode ANewMode,
                                                                    bool ANewProportional) const
 {
-    // Scan lines per row before and after: the displayed height stays.
-    const std::int64_t a = ImageRowsToPmgLines(1, FSession->GraphicsMode(), FSession->ProportionalPixels());
-    const std::int64_t b = ImageRowsToPmgLines(1, ANewMode, ANewProportional);
-    const std::int64_t height = (std::int64_t(FSession->Image().Height()) * a + b / 2) / b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 1, MaxCanvasDimension));
+    return RowsForModeChange(FSession->Image().Height(), FSession->GraphicsMode(), FSession->ProportionalPixels(),
+                             ANewMode, ANewProportional, MaxCanvasDimension);
 }
 
 void TMainDocumentGeometryCoordinator::ResampleImageHeight(std::int32_t AHeight)

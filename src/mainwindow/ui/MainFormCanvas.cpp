@@ -1071,8 +1071,8 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
         keyAction.DrawWhileMoving = false;
     }
     FGraphicsWorkspace->SetKeyboardStrokeInput(
-        tool == TDrawTool::dtBrush && (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor ||
-                                       (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
+        tool == TDrawTool::dtBrush &&
+        (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor || (draws && keyAction.DrawWhileMoving)));
     const int maxSlot = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount - 1;
     const TGraphicsKeyRouteResult result = FGraphicsWorkspace->DispatchKeyAction(
         FWorkspaceState->State(), FCanvasView->Focus(),

@@ -285,11 +285,9 @@ TProjectFileTotals TLivePictureGrowth::operator()(const TLivePictureSize& ASize)
     if (ASize.SizedFirst && character && !sized())
         SizePicture(staged.Image(), staged.Mask(), ASize.Width, ASize.Height, false);
     if (ASize.Mode != staged.GraphicsMode() || ASize.ProportionalPixels != staged.ProportionalPixels()) {
-        // Scan lines per row before and after: the displayed height stays, within the canvas.
-        const std::int64_t before = ImageRowsToPmgLines(1, staged.GraphicsMode(), staged.ProportionalPixels());
-        const std::int64_t after = ImageRowsToPmgLines(1, ASize.Mode, ASize.ProportionalPixels);
-        const auto rows = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            (std::int64_t{staged.Image().Height()} * before + after / 2) / after, 1, ProjectMaxPictureSide));
+        const std::int32_t rows =
+            RowsForModeChange(staged.Image().Height(), staged.GraphicsMode(), staged.ProportionalPixels(), ASize.Mode,
+                              ASize.ProportionalPixels, ProjectMaxPictureSide);
         staged.SetGraphicsMode(ASize.Mode);
         staged.SetProportionalPixels(ASize.ProportionalPixels);
         staged.Image().SetMaxPixelValue(MaxPixelValueForMode(ASize.Mode));
